@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The program's files (INI files, exports, update.txt, the updater's log) are always code page
+// 936, whatever the locale, so that they can be exchanged with files written on a Chinese
+// Windows system. Characters the code page cannot represent become '?'.
+namespace Gbk {
+
+QByteArray Encode(QStringView text);
+// Appends the encoding of text to out; cheaper than Encode() in loops.
+void EncodeAppend(QStringView text, QByteArray& out);
+QString Decode(QByteArrayView bytes);
+
+} // namespace Gbk
