@@ -9,11 +9,11 @@
 namespace {
 
 // Encoding runs over every exported phrase, so the BMP is tabulated once from the ICU codec
-// instead of converting phrase by phrase. Each entry holds one or two bytes (0 = unused).
+// instead of converting phrase by phrase. Each entry holds one or two bytes; 0 stands for no
+// output, as the codec writes nothing for a few format characters such as the soft hyphen.
 class EncodeTable {
 public:
-    EncodeTable()
-    {
+    EncodeTable() {
         // Interleave every BMP code point with '\n': GBK never uses 0x0A inside a two-byte
         // character, so the output splits back unambiguously.
         QString all;
@@ -29,18 +29,18 @@ public:
         for (char32_t c = 0; c < 0x10000; ++c) {
             const qsizetype end = bytes.indexOf('\n', pos + (c == u'\n' ? 1 : 0));
             const qsizetype len = end - pos;
-            std::uint16_t value = '?';
+            std::uint16_t value = 0;
             if (len == 1)
                 value = std::uint8_t(bytes[pos]);
             else if (len == 2)
-                value = std::uint16_t((std::uint8_t(bytes[pos]) << 8) | std::uint8_t(bytes[pos + 1]));
+                value =
+                    std::uint16_t((std::uint8_t(bytes[pos]) << 8) | std::uint8_t(bytes[pos + 1]));
             m_table[c] = value;
             pos = end + 1;
         }
     }
 
-    void Append(QStringView text, QByteArray& out) const
-    {
+    void Append(QStringView text, QByteArray& out) const {
         const qsizetype start = out.size();
         out.resize(start + 2 * text.size());
         char* dst = out.data() + start;
@@ -58,12 +58,10 @@ public:
                 continue;
             }
             const std::uint16_t v = m_table[c];
-            if (v > 0xFF) {
+            if (v > 0xFF)
                 *dst++ = char(v >> 8);
+            if (v != 0)
                 *dst++ = char(v & 0xFF);
-            } else {
-                *dst++ = char(v);
-            }
         }
         out.resize(dst - out.data());
     }
@@ -72,8 +70,7 @@ private:
     std::array<std::uint16_t, 0x10000> m_table{};
 };
 
-const EncodeTable& Table()
-{
+const EncodeTable& Table() {
     static const EncodeTable table;
     return table;
 }
@@ -82,20 +79,17 @@ const EncodeTable& Table()
 
 namespace Gbk {
 
-QByteArray Encode(QStringView text)
-{
+QByteArray Encode(QStringView text) {
     QByteArray out;
     EncodeAppend(text, out);
     return out;
 }
 
-void EncodeAppend(QStringView text, QByteArray& out)
-{
+void EncodeAppend(QStringView text, QByteArray& out) {
     Table().Append(text, out);
 }
 
-QString Decode(QByteArrayView bytes)
-{
+QString Decode(QByteArrayView bytes) {
     QStringDecoder decoder("GBK");
     return decoder.decode(bytes);
 }

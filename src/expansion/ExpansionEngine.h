@@ -1,0 +1,35 @@
+#pragma once
+
+#include "RegionChoice.h"
+
+#include <QStringList>
+#include <QStringView>
+
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+
+// Turns main keywords into long-tail phrases. Free of widgets and of shared state, so a worker
+// thread runs it with its own copies of the inputs.
+class ExpansionEngine {
+public:
+    enum class Outcome { Completed, Cancelled, SinkRefused };
+
+    // Receives each phrase in generation order; false stops the run.
+    using Sink = std::function<bool(QStringView phrase)>;
+
+    // The keyword box text (already trimmed) split at carriage returns: empty lines and
+    // leading white space of a line are dropped.
+    static QStringList SplitKeywords(QStringView text);
+
+    // For every keyword: the keyword, then one phrase per template ("+" and spaces removed,
+    // "主词" replaced by the keyword), a region template once per province or city entry when
+    // the switch is on and a whole country or province is chosen, else with the single region.
+    static Outcome Generate(const QStringList& keywords, const QStringList& templates,
+                            const RegionChoice& region, const Sink& sink,
+                            std::stop_token stop = {});
+
+    // How many phrases Generate() yields, without generating them.
+    static std::uint64_t CountResults(const QStringList& keywords, const QStringList& templates,
+                                      const RegionChoice& region);
+};

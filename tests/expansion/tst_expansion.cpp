@@ -1,0 +1,276 @@
+#include "ExpansionEngine.h"
+#include "RegionTable.h"
+#include "ResultList.h"
+#include "TemplateStore.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(RegionChoice)
+
+namespace {
+
+QStringList Run(const QStringList& keywords, const QStringList& templates,
+                const RegionChoice& region) {
+    QStringList out;
+    const auto outcome = ExpansionEngine::Generate(keywords, templates, region, [&](QStringView p) {
+        out.append(p.toString());
+        return true;
+    });
+    if (outcome != ExpansionEngine::Outcome::Completed)
+        qFatal("generation did not complete");
+    return out;
+}
+
+RegionChoice Region(const QString& province, const QString& city, bool enabled = true) {
+    auto region = RegionChoice::ForSelection(province, city);
+    if (!region)
+        qFatal("no such region");
+    region->enabled = enabled;
+    return *region;
+}
+
+QStringList Prefixed(const QStringList& entries, const QString& suffix) {
+    QStringList out;
+    for (const QString& e : entries)
+        out.append(e + suffix);
+    return out;
+}
+
+} // namespace
+
+class TestExpansion : public QObject {
+    Q_OBJECT
+private slots:
+    void regionTable();
+    void cityLists_data();
+    void cityLists();
+    void regionSelection_data();
+    void regionSelection();
+    void split_data();
+    void split();
+    void generate_data();
+    void generate();
+    void countMatchesGeneration();
+    void cancelAndRefusal();
+    void resultList();
+};
+
+void TestExpansion::regionTable() {
+    const QStringList& provinces = RegionTable::ProvinceEntries();
+    QCOMPARE(provinces.size(), 35);
+    QCOMPARE(provinces.first(), u"全国"_qs);
+    QCOMPARE(provinces[1], u"北京"_qs);
+    QCOMPARE(provinces.last(), u"澳门"_qs);
+    qsizetype cities = 0;
+    for (const QString& p : provinces) {
+        const QStringList list = RegionTable::CityEntries(p);
+        QCOMPARE(list.first(), p);
+        cities += list.size() - 1;
+    }
+    QCOMPARE(cities, 352);
+    QVERIFY(RegionTable::CityEntries(u"火星").isEmpty());
+    QVERIFY(RegionTable::CityEntries(QString()).isEmpty());
+}
+
+void TestExpansion::cityLists_data() {
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("江苏") << u"江苏"_qs << 14 << u"常州"_qs << u"镇江"_qs;
+    QTest::newRow("海南") << u"海南"_qs << 14 << u"海口"_qs << u"临高"_qs;
+    QTest::newRow("青海 has its own 海南") << u"青海"_qs << 9 << u"果洛"_qs << u"玉树"_qs;
+    QTest::newRow("广东") << u"广东"_qs << 22 << u"潮州"_qs << u"珠海"_qs;
+    for (const char16_t* single :
+         {u"全国", u"北京", u"上海", u"天津", u"重庆", u"香港", u"台湾", u"澳门"}) {
+        const QString name = QString::fromUtf16(single);
+        QTest::newRow(qPrintable(name)) << name << 1 << QString() << name;
+    }
+}
+
+void TestExpansion::cityLists() {
+    QFETCH(QString, province);
+    QFETCH(int, size);
+    QFETCH(QString, second);
+    QFETCH(QString, last);
+    const QStringList list = RegionTable::CityEntries(province);
+    QCOMPARE(list.size(), size);
+    if (size > 1)
+        QCOMPARE(list[1], second);
+    QCOMPARE(list.last(), last);
+    if (province == u"青海")
+        QVERIFY(list.contains(u"海南"_qs));
+}
+
+void TestExpansion::regionSelection_data() {
+    QTest::addColumn<QString>("province");
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("country") << u"全国"_qs << u"全国"_qs << true;
+    QTest::newRow("whole province") << u"江苏"_qs << u"江苏"_qs << true;
+    QTest::newRow("one city") << u"江苏"_qs << u"南京"_qs << true;
+    QTest::newRow("city of another province") << u"江苏"_qs << u"杭州"_qs << false;
+    QTest::newRow("unknown province") << u"火星"_qs << u"火星"_qs << false;
+    QTest::newRow("country has no cities") << u"全国"_qs << u"北京"_qs << false;
+}
+
+void TestExpansion::regionSelection() {
+    QFETCH(QString, province);
+    QFETCH(QString, city);
+    QFETCH(bool, valid);
+    QCOMPARE(RegionChoice::ForSelection(province, city).has_value(), valid);
+    const RegionChoice start = RegionChoice::Default();
+    QVERIFY(start.enabled);
+    QCOMPARE(start.province, u"全国"_qs);
+    QCOMPARE(start.cityEntries, QStringList{u"全国"_qs});
+}
+
+void TestExpansion::split_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("keywords");
+    QTest::newRow("blank line and outer spaces")
+        << u"手机\r\n\r\n  电脑  "_qs << QStringList{u"手机"_qs, u"电脑"_qs};
+    QTest::newRow("trailing space before CR kept")
+        << u"手机 \r\n电脑"_qs << QStringList{u"手机 "_qs, u"电脑"_qs};
+    QTest::newRow("white-space line dropped")
+        << u"a\r\n \t \r\nb"_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("lone LF does not split") << u"a\nb"_qs << QStringList{u"a\nb"_qs};
+    QTest::newRow("lone CR splits") << u"a\rb"_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("single") << u"手机"_qs << QStringList{u"手机"_qs};
+    QTest::newRow("empty") << QString() << QStringList{};
+    QTest::newRow("equal keywords kept") << u"a\r\na"_qs << QStringList{u"a"_qs, u"a"_qs};
+}
+
+void TestExpansion::split() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, keywords);
+    QCOMPARE(ExpansionEngine::SplitKeywords(text), keywords);
+}
+
+void TestExpansion::generate_data() {
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<RegionChoice>("region");
+    QTest::addColumn<QStringList>("results");
+
+    const QStringList phone{u"手机"_qs};
+    const QStringList strong{u"地域+主词+哪家强"_qs};
+    QTest::newRow("plain templates, switch off")
+        << phone << QStringList{u"主词+怎么样"_qs, u"免费+主词"_qs}
+        << Region(u"全国"_qs, u"全国"_qs, false)
+        << QStringList{u"手机"_qs, u"手机怎么样"_qs, u"免费手机"_qs};
+    QTest::newRow("whole country")
+        << phone << strong << RegionChoice::Default()
+        << (QStringList{u"手机"_qs} + Prefixed(RegionTable::ProvinceEntries(), u"手机哪家强"_qs));
+    QTest::newRow("whole province")
+        << phone << strong << Region(u"江苏"_qs, u"江苏"_qs)
+        << (QStringList{u"手机"_qs} +
+            Prefixed(RegionTable::CityEntries(u"江苏"), u"手机哪家强"_qs));
+    QTest::newRow("one city") << phone << strong << Region(u"江苏"_qs, u"南京"_qs)
+                              << QStringList{u"手机"_qs, u"南京手机哪家强"_qs};
+    QTest::newRow("switch off, city still chosen")
+        << phone << strong << Region(u"江苏"_qs, u"南京"_qs, false)
+        << QStringList{u"手机"_qs, u"南京手机哪家强"_qs};
+    QTest::newRow("switch off, whole province: placeholder vanishes")
+        << phone << strong << Region(u"江苏"_qs, u"江苏"_qs, false)
+        << QStringList{u"手机"_qs, u"手机哪家强"_qs};
+    QTest::newRow("template without region ignores the region")
+        << phone << QStringList{u"主词+价格"_qs} << RegionChoice::Default()
+        << QStringList{u"手机"_qs, u"手机价格"_qs};
+    QTest::newRow("spaces removed")
+        << QStringList{u"空调"_qs} << QStringList{u"北京 主词 酒店"_qs} << RegionChoice::Default()
+        << QStringList{u"空调"_qs, u"北京空调酒店"_qs};
+    QTest::newRow("every placeholder replaced")
+        << QStringList{u"a"_qs} << QStringList{u"主词地域主词地域"_qs}
+        << Region(u"江苏"_qs, u"南京"_qs) << QStringList{u"a"_qs, u"a南京a南京"_qs};
+    QTest::newRow("keyword containing the region mark")
+        << QStringList{u"地域x"_qs} << QStringList{u"主词+好"_qs} << Region(u"江苏"_qs, u"南京"_qs)
+        << QStringList{u"地域x"_qs, u"南京x好"_qs};
+    QTest::newRow("equal keywords give equal blocks")
+        << QStringList{u"a"_qs, u"a"_qs} << QStringList{u"主词+b"_qs} << RegionChoice::Default()
+        << QStringList{u"a"_qs, u"ab"_qs, u"a"_qs, u"ab"_qs};
+    QTest::newRow("no templates") << phone << QStringList{} << RegionChoice::Default()
+                                  << QStringList{u"手机"_qs};
+    QTest::newRow("template order kept")
+        << phone << QStringList{u"主词+1"_qs, u"2+主词"_qs, u"主词+1"_qs} << RegionChoice::Default()
+        << QStringList{u"手机"_qs, u"手机1"_qs, u"2手机"_qs, u"手机1"_qs};
+}
+
+void TestExpansion::generate() {
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, templates);
+    QFETCH(RegionChoice, region);
+    QFETCH(QStringList, results);
+    QCOMPARE(Run(keywords, templates, region), results);
+    QCOMPARE(ExpansionEngine::CountResults(keywords, templates, region),
+             std::uint64_t(results.size()));
+}
+
+void TestExpansion::countMatchesGeneration() {
+    // The headline job: 500 keywords, 20 region templates, the whole country.
+    QStringList keywords;
+    for (int i = 0; i < 500; ++i)
+        keywords.append(QStringLiteral("关键词%1").arg(i));
+    QStringList templates;
+    for (int i = 0; i < 20; ++i)
+        templates.append(QStringLiteral("地域+主词+%1").arg(i));
+    QCOMPARE(ExpansionEngine::CountResults(keywords, templates, RegionChoice::Default()),
+             std::uint64_t(350500));
+
+    ResultList list;
+    QCOMPARE(ExpansionEngine::Generate(keywords, templates, RegionChoice::Default(),
+                                       [&](QStringView p) { return list.Append(p); }),
+             ExpansionEngine::Outcome::Completed);
+    QCOMPARE(list.Size(), 350500);
+    QCOMPARE(list.At(1), u"全国关键词0"
+                         u"0");
+    QCOMPARE(list.At(350499), u"澳门关键词499"
+                              u"19");
+}
+
+void TestExpansion::cancelAndRefusal() {
+    const QStringList keywords{u"a"_qs, u"b"_qs, u"c"_qs};
+    const QStringList templates{u"地域+主词"_qs};
+
+    std::stop_source stop;
+    int seen = 0;
+    const auto cancelled = ExpansionEngine::Generate(
+        keywords, templates, RegionChoice::Default(),
+        [&](QStringView) {
+            if (++seen == 2)
+                stop.request_stop();
+            return true;
+        },
+        stop.get_token());
+    QCOMPARE(cancelled, ExpansionEngine::Outcome::Cancelled);
+    QCOMPARE(seen, 36); // the keyword under way is finished, no further one is started
+
+    int accepted = 0;
+    const auto refused = ExpansionEngine::Generate(keywords, templates, RegionChoice::Default(),
+                                                   [&](QStringView) { return ++accepted < 5; });
+    QCOMPARE(refused, ExpansionEngine::Outcome::SinkRefused);
+    QCOMPARE(accepted, 5);
+}
+
+void TestExpansion::resultList() {
+    ResultList list;
+    const QString longPhrase(600, QChar(u'长'));
+    for (const QString& p : {u"a"_qs, QString(), longPhrase, u"手机"_qs})
+        QVERIFY(list.Append(p));
+    QCOMPARE(list.Size(), 4);
+    QCOMPARE(list.At(1), QStringView());
+    QCOMPARE(list.At(2).size(), 600);
+    QCOMPARE(list.RowText(2).size(), ResultList::kRowTextMax);
+    QCOMPARE(list.PickRows([](qsizetype i) { return i != 0; }),
+             (QStringList{QString(), longPhrase.left(511), u"手机"_qs}));
+
+    list.Filter([](qsizetype i) { return i % 2 == 1; });
+    QCOMPARE(list.Size(), 2);
+    QCOMPARE(list.At(0), QStringView());
+    QCOMPARE(list.At(1), u"手机");
+    list.Clear();
+    QVERIFY(list.IsEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestExpansion)
+#include "tst_expansion.moc"

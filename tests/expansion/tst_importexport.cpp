@@ -1,0 +1,218 @@
+#include "Gbk.h"
+#include "KeywordImport.h"
+#include "ResultExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Status = KeywordImport::Status;
+
+QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write test file");
+    f.write(bytes);
+    return path;
+}
+
+QByteArray Utf16(const QString& text, bool littleEndian) {
+    QByteArray out(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return out;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestImportExport : public QObject {
+    Q_OBJECT
+private slots:
+    void extension_data();
+    void extension();
+    void import_data();
+    void import();
+    void importLineCap();
+    void importFailures_data();
+    void importFailures();
+    void messages();
+    void clipboardText();
+    void exportTarget_data();
+    void exportTarget();
+    void exportFile();
+    void exportToUnwritablePath();
+    void proposedName();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestImportExport::extension_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("txt") << u"/a/keywords.txt"_qs << true;
+    QTest::newRow("csv") << u"/a/keywords.csv"_qs << true;
+    QTest::newRow("upper case refused") << u"/a/keywords.TXT"_qs << false;
+    QTest::newRow("no extension") << u"/a/keywords"_qs << false;
+    QTest::newRow("dot in folder only") << u"/a.txt/keywords"_qs << false;
+    QTest::newRow("double extension") << u"/a/k.csv.txt"_qs << true;
+    QTest::newRow("other") << u"/a/k.xlsx"_qs << false;
+}
+
+void TestImportExport::extension() {
+    QFETCH(QString, path);
+    QFETCH(bool, accepted);
+    QCOMPARE(KeywordImport::HasAcceptedExtension(path), accepted);
+}
+
+void TestImportExport::import_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("boxText");
+    const QString lines = u"手机\r\n电脑\r\n"_qs;
+    const QString same = u"手机\r\n电脑"_qs;
+    QTest::newRow("gbk") << QByteArray::fromHex("cad6bbfa0d0ab5e7c4d4") << lines;
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF" + same.toUtf8()) << lines;
+    QTest::newRow("utf-16 le") << Utf16(same, true) << lines;
+    QTest::newRow("utf-16 be") << Utf16(same, false) << lines;
+    QTest::newRow("LF-only line ends") << QByteArray::fromHex("cad6bbfa0ab5e7c4d40a") << lines;
+    QTest::newRow("lone CR does not split") << QByteArray("a\rb\r\nc") << u"a\rb\r\nc\r\n"_qs;
+    QTest::newRow("blank lines dropped, spaces-only line kept empty")
+        << QByteArray("a\r\n\r\n\r\n  \r\nb") << u"a\r\n\r\nb\r\n"_qs;
+    QTest::newRow("csv line is one keyword")
+        << Gbk::Encode(u"手机,电脑\r\n\"x\",y"_qs) << u"手机,电脑\r\n\"x\",y\r\n"_qs;
+    QTest::newRow("outer white space removed")
+        << QByteArray("  \r\n  a  \r\n b \r\n  ") << u"a\r\nb\r\n"_qs;
+    QTest::newRow("content ends at a zero byte")
+        << QByteArray("a\r\nb\0c\r\nd", 9) << u"a\r\nb\r\n"_qs;
+}
+
+void TestImportExport::import() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, boxText);
+    const auto result = KeywordImport::ReadFile(Write(m_dir, u"k.txt"_qs, bytes));
+    QCOMPARE(result.status, Status::Ok);
+    QCOMPARE(result.BoxText(), boxText);
+}
+
+void TestImportExport::importLineCap() {
+    QByteArray bytes;
+    for (int i = 1; i <= 600; ++i)
+        bytes += QByteArray::number(i) + "\r\n";
+    const QString path = Write(m_dir, u"many.txt"_qs, bytes);
+    const auto capped = KeywordImport::ReadFile(path);
+    QCOMPARE(capped.keywords.size(), 500);
+    QCOMPARE(capped.keywords.last(), u"500"_qs);
+    QVERIFY(capped.BoxText().endsWith(u"499\r\n500\r\n"));
+    QCOMPARE(KeywordImport::ReadFile(path, std::numeric_limits<qsizetype>::max()).keywords.size(),
+             600);
+}
+
+void TestImportExport::importFailures_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Status>("status");
+    QTest::newRow("upper-case extension")
+        << u"k.TXT"_qs << QByteArray("a") << Status::WrongExtension;
+    QTest::newRow("missing file") << u"absent.txt"_qs << QByteArray() << Status::PathUnreadable;
+    QTest::newRow("a folder") << u"folder.txt"_qs << QByteArray() << Status::PathUnreadable;
+    QTest::newRow("only spaces and line ends")
+        << u"blank.txt"_qs << QByteArray("  \r\n \r\n\t") << Status::NoContent;
+    QTest::newRow("empty file") << u"empty.csv"_qs << QByteArray("") << Status::NoContent;
+    QTest::newRow("mark only") << u"mark.txt"_qs << QByteArray("\xFF\xFE") << Status::NoContent;
+    QTest::newRow("zero byte first")
+        << u"zero.txt"_qs << QByteArray("\0abc", 4) << Status::NoContent;
+}
+
+void TestImportExport::importFailures() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(Status, status);
+    QString path = m_dir.filePath(name);
+    if (name == u"folder.txt")
+        QVERIFY(QDir(m_dir.path()).mkpath(name));
+    else if (name != u"absent.txt")
+        path = Write(m_dir, name, bytes);
+    const auto result = KeywordImport::ReadFile(path);
+    QCOMPARE(result.status, status);
+    QVERIFY(result.keywords.isEmpty());
+}
+
+void TestImportExport::messages() {
+    QCOMPARE(KeywordImport::MessageText(Status::WrongExtension), u"文件扩展名不正确"_qs);
+    QCOMPARE(KeywordImport::MessageText(Status::PathUnreadable),
+             u"导入文件路径错误或文件不可读"_qs);
+    QCOMPARE(KeywordImport::MessageText(Status::CannotRead), u"无法导入的文档"_qs);
+    QCOMPARE(KeywordImport::MessageText(Status::NoContent), u"该文档无内容"_qs);
+    QCOMPARE(KeywordImport::MessageText(Status::NoKeywords), u"导入关键词为空！"_qs);
+    QCOMPARE(KeywordImport::MessageTitle(Status::NoContent), u"提示"_qs);
+    QCOMPARE(KeywordImport::MessageTitle(Status::CannotRead), u"提示"_qs);
+    QVERIFY(KeywordImport::MessageTitle(Status::WrongExtension).isEmpty());
+}
+
+void TestImportExport::clipboardText() {
+    QCOMPARE(ResultExport::ClipboardText({u"a"_qs, QString(), u"手机"_qs, u"c"_qs}),
+             u"a\r\n手机\r\nc\r\n"_qs);
+    QCOMPARE(ResultExport::ClipboardText({}), QString());
+}
+
+void TestImportExport::exportTarget_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("proposed name")
+        << u"/e/2014-05-06_13-45-10"_qs << u"/e/2014-05-06_13-45-10.txt"_qs << u"/e"_qs
+        << u"2014-05-06_13-45-10"_qs;
+    QTest::newRow("csv name") << u"/e/list.csv"_qs << u"/e/list.csv.txt"_qs << u"/e"_qs
+                              << u"list.csv"_qs;
+    QTest::newRow("already txt") << u"/e/a.txt"_qs << u"/e/a.txt.txt"_qs << u"/e"_qs << u"a.txt"_qs;
+}
+
+void TestImportExport::exportTarget() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    const auto target = ResultExport::TargetFor(chosen);
+    QCOMPARE(target.path, path);
+    QCOMPARE(target.folder, folder);
+    QCOMPARE(target.name, name);
+}
+
+void TestImportExport::exportFile() {
+    const auto target = ResultExport::TargetFor(m_dir.filePath(u"list.csv"_qs));
+    const QString longPhrase(700, QChar(u'词'));
+    QVERIFY(ResultExport::WriteFile(target.path, {u"手机"_qs, QString(), u"a😀"_qs, longPhrase}));
+    QCOMPARE(ReadAll(target.path),
+             QByteArray::fromHex("cad6bbfa0d0a") + "a?\r\n" + Gbk::Encode(longPhrase) + "\r\n");
+    QCOMPARE(ResultExport::OpenQuestion(target), u"成功导出文件 [ list.csv.txt ] \r\n到 [ "_qs +
+                                                     QDir::toNativeSeparators(m_dir.path()) +
+                                                     u" ] \r\n需要现在打开该文件吗 ？"_qs);
+
+    QVERIFY(ResultExport::WriteFile(target.path, {}));
+    QCOMPARE(ReadAll(target.path), QByteArray());
+}
+
+void TestImportExport::exportToUnwritablePath() {
+    QVERIFY(!ResultExport::WriteFile(m_dir.filePath(u"no/such/folder/x.txt"_qs), {u"a"_qs}));
+    QVERIFY(!ResultExport::WriteFile(m_dir.path(), {u"a"_qs}));
+}
+
+void TestImportExport::proposedName() {
+    const QDateTime t(QDate(2014, 5, 6), QTime(13, 45, 10));
+    QCOMPARE(ResultExport::ProposedFileName(t), u"2014-05-06_13-45-10"_qs);
+}
+
+QTEST_APPLESS_MAIN(TestImportExport)
+#include "tst_importexport.moc"

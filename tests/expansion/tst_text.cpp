@@ -1,0 +1,109 @@
+#include "FileText.h"
+#include "Gbk.h"
+#include "TextRules.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTest>
+
+class TestText : public QObject {
+    Q_OBJECT
+private slots:
+    void gbkEncode_data();
+    void gbkEncode();
+    void gbkMatchesIcuOverTheBmp();
+    void decode_data();
+    void decode();
+    void trim_data();
+    void trim();
+    void lineEnds();
+};
+
+void TestText::gbkEncode_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << u"abc 123\r\n"_qs << QByteArray("abc 123\r\n");
+    QTest::newRow("chinese") << u"手机电脑"_qs << QByteArray::fromHex("cad6bbfab5e7c4d4");
+    QTest::newRow("keyword mark") << u"主词+地域"_qs << QByteArray::fromHex("d6f7b4ca2bb5d8d3f2");
+    QTest::newRow("full-width punctuation") << u"！？："_qs << QByteArray::fromHex("a3a1a3bfa3ba");
+    QTest::newRow("euro is one byte in cp936") << u"€"_qs << QByteArray::fromHex("80");
+    QTest::newRow("beyond the BMP becomes one ?") << u"a😀b"_qs << QByteArray("a?b");
+    QTest::newRow("unrepresentable BMP becomes ?") << u"\u0E01"_qs << QByteArray("?");
+    QTest::newRow("lone surrogate becomes ?") << QString(QChar(0xD800)) << QByteArray("?");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestText::gbkEncode() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Gbk::Encode(text), bytes);
+}
+
+void TestText::gbkMatchesIcuOverTheBmp() {
+    // The fast table must agree with the ICU codec for every representable character.
+    QStringEncoder icu("GBK");
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString s{QChar(char16_t(c))};
+        const QByteArray expected = icu.encode(s);
+        icu.resetState();
+        if (Gbk::Encode(s) != expected)
+            QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+    }
+}
+
+void TestText::decode_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    const QString lines = u"手机\r\n电脑"_qs;
+    QTest::newRow("gbk") << QByteArray::fromHex("cad6bbfa0d0ab5e7c4d4") << int(FileText::Kind::Ansi)
+                         << lines;
+    QTest::newRow("utf-8 with mark")
+        << (QByteArray("\xEF\xBB\xBF") + lines.toUtf8()) << int(FileText::Kind::Utf8) << lines;
+    QTest::newRow("utf-16 le") << QByteArray::fromHex("fffe4b623a670d000a003575")
+                               << int(FileText::Kind::Utf16Le) << u"手机\r\n电"_qs;
+    QTest::newRow("utf-16 be") << QByteArray::fromHex("feff624b673a000d000a7535")
+                               << int(FileText::Kind::Utf16Be) << u"手机\r\n电"_qs;
+    QTest::newRow("gbk cut at zero byte")
+        << QByteArray("ab\0cd", 5) << int(FileText::Kind::Ansi) << u"ab"_qs;
+    QTest::newRow("utf-16 cut at zero unit")
+        << QByteArray::fromHex("fffe4b6200003a67") << int(FileText::Kind::Utf16Le) << u"手"_qs;
+    QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << int(FileText::Kind::Utf8)
+                               << QString();
+    QTest::newRow("shorter than a mark") << QByteArray("\xEF") << int(FileText::Kind::Ansi)
+                                         << QString(); // a lone lead byte decodes to nothing
+}
+
+void TestText::decode() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    QCOMPARE(int(FileText::DetectKind(bytes)), kind);
+    QCOMPARE(FileText::Decode(bytes), text);
+}
+
+void TestText::trim_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("spaces and tabs") << u" \t手机 \t"_qs << u"手机"_qs;
+    QTest::newRow("line ends") << u"\r\n手机\r\n"_qs << u"手机"_qs;
+    QTest::newRow("ideographic space") << u"\u3000手机\u3000"_qs << u"手机"_qs;
+    QTest::newRow("inner space kept") << u" 北京 酒店 "_qs << u"北京 酒店"_qs;
+    QTest::newRow("only white space") << u" \r\n\t "_qs << QString();
+}
+
+void TestText::trim() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(TextRules::Trim(in), out);
+}
+
+void TestText::lineEnds() {
+    QCOMPARE(TextRules::ToCrLf(u"a\nb\r\nc\n"_qs), u"a\r\nb\r\nc\r\n"_qs);
+    QCOMPARE(TextRules::FromCrLf(u"a\r\nb\r\nc\rd"_qs), u"a\nb\nc\rd"_qs);
+}
+
+QTEST_APPLESS_MAIN(TestText)
+#include "tst_text.moc"
