@@ -6,19 +6,22 @@
 
 namespace {
 
-AppPaths& Table() {
+AppPaths& Table()
+{
     static AppPaths paths;
     return paths;
 }
 
-QString Join(const QString& folder, const char* name) {
+QString Join(const QString& folder, const char* name)
+{
     return folder + u'/' + QLatin1StringView(name);
 }
 
 } // namespace
 
 AppPaths AppPaths::Compute(const QString& executablePath, const QString& documentsFolder,
-                           const QString& currentFolder) {
+                           const QString& currentFolder)
+{
     AppPaths p;
     const QString exe = QDir::fromNativeSeparators(executablePath);
     const qsizetype slash = exe.lastIndexOf(u'/');
@@ -36,13 +39,15 @@ AppPaths AppPaths::Compute(const QString& executablePath, const QString& documen
     return p;
 }
 
-AppPaths AppPaths::FromSystem() {
+AppPaths AppPaths::FromSystem()
+{
     return Compute(QCoreApplication::applicationFilePath(),
                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                    QDir::currentPath());
 }
 
-void AppPaths::CreateFolders() const {
+void AppPaths::CreateFolders() const
+{
     for (const QString* folder :
          {&dataRoot, &configFolder, &downloadFolder, &importFolder, &exportFolder}) {
         if (!folder->isEmpty())
@@ -50,10 +55,12 @@ void AppPaths::CreateFolders() const {
     }
 }
 
-const AppPaths& AppPaths::Global() {
+const AppPaths& AppPaths::Global()
+{
     return Table();
 }
 
-void AppPaths::Install(AppPaths paths) {
+void AppPaths::Install(AppPaths paths)
+{
     Table() = std::move(paths);
 }

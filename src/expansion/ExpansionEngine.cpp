@@ -3,7 +3,7 @@
 #include "RegionTable.h"
 #include "TextRules.h"
 
-#include <string>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -11,34 +11,74 @@ namespace {
 constexpr QStringView kKeywordMark = u"主词";
 constexpr QStringView kRegionMark = u"地域";
 
-QString StripSeparators(const QString& templ) {
+QString StripSeparators(const QString& templ)
+{
     QString s = templ;
     s.remove(u'+');
     s.remove(u' ');
     return s;
 }
 
-void Append(std::u16string& out, QStringView text) {
-    out.append(text.utf16(), size_t(text.size()));
-}
+// A reusable phrase buffer: building a phrase costs a few copies, never an allocation.
+class Phrase {
+public:
+    QStringView View() const { return QStringView(m_buffer.data(), m_size); }
 
-// out = text with every non-overlapping occurrence of mark (left to right) replaced by with.
-void ReplaceInto(std::u16string& out, QStringView text, QStringView mark, QStringView with) {
-    out.clear();
-    qsizetype from = 0;
-    for (qsizetype at; (at = text.indexOf(mark, from)) >= 0; from = at + mark.size()) {
-        Append(out, text.sliced(from, at - from));
-        Append(out, with);
+    // The pieces joined with with between them.
+    void Join(const std::vector<QStringView>& pieces, QStringView with)
+    {
+        qsizetype total = with.size() * qsizetype(pieces.size() - 1);
+        for (QStringView piece : pieces)
+            total += piece.size();
+        if (qsizetype(m_buffer.size()) < total)
+            m_buffer.resize(size_t(total) * 2);
+        char16_t* out = m_buffer.data();
+        out = Copy(pieces.front(), out);
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            out = Copy(with, out);
+            out = Copy(pieces[i], out);
+        }
+        m_size = total;
     }
-    Append(out, text.sliced(from));
+
+private:
+    static char16_t* Copy(QStringView text, char16_t* out)
+    {
+        std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        return out + text.size();
+    }
+
+    std::vector<char16_t> m_buffer;
+    qsizetype m_size = 0;
+};
+
+// Position of a two-character mark at or after from, or -1. A plain scan: the texts are a few
+// characters long, and this runs once for every template of every keyword.
+qsizetype FindMark(QStringView text, QStringView mark, qsizetype from)
+{
+    const char16_t* s = text.utf16();
+    const char16_t first = mark.utf16()[0], second = mark.utf16()[1];
+    for (qsizetype i = from; i + 1 < text.size(); ++i) {
+        if (s[i] == first && s[i + 1] == second)
+            return i;
+    }
+    return -1;
 }
 
-QStringView View(const std::u16string& s) {
-    return QStringView(s.data(), qsizetype(s.size()));
+// Splits text at every non-overlapping occurrence of mark, left to right; n marks give n + 1
+// pieces.
+void SplitAtMark(std::vector<QStringView>& pieces, QStringView text, QStringView mark)
+{
+    pieces.clear();
+    qsizetype from = 0;
+    for (qsizetype at; (at = FindMark(text, mark, from)) >= 0; from = at + mark.size())
+        pieces.push_back(text.sliced(from, at - from));
+    pieces.push_back(text.sliced(from));
 }
 
 // The list a region template runs over, or null when it takes the single region value.
-const QStringList* RegionList(const RegionChoice& region) {
+const QStringList* RegionList(const RegionChoice& region)
+{
     const QString whole = region.WholeRegion();
     if (!region.enabled || whole.isEmpty())
         return nullptr;
@@ -47,7 +87,8 @@ const QStringList* RegionList(const RegionChoice& region) {
 
 } // namespace
 
-QStringList ExpansionEngine::SplitKeywords(QStringView text) {
+QStringList ExpansionEngine::SplitKeywords(QStringView text)
+{
     QStringList keywords;
     while (!text.isEmpty()) {
         const qsizetype p = text.indexOf(u'\r');
@@ -64,7 +105,8 @@ QStringList ExpansionEngine::SplitKeywords(QStringView text) {
 ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
                                                    const QStringList& templates,
                                                    const RegionChoice& region, const Sink& sink,
-                                                   std::stop_token stop) {
+                                                   std::stop_token stop)
+{
     std::vector<QString> stripped;
     stripped.reserve(size_t(templates.size()));
     for (const QString& t : templates)
@@ -73,8 +115,10 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
     const QStringList* regionList = RegionList(region);
     const QString single = region.SingleRegion();
 
-    std::u16string withKeyword;
-    std::u16string phrase;
+    std::vector<QStringView> byKeyword;
+    std::vector<QStringView> byRegion;
+    Phrase withKeyword;
+    Phrase phrase;
     for (const QString& keyword : keywords) {
         if (stop.stop_requested())
             return Outcome::Cancelled;
@@ -82,18 +126,19 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
             return Outcome::SinkRefused;
         for (const QString& t : stripped) {
             // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
-            ReplaceInto(withKeyword, t, kKeywordMark, keyword);
-            const QStringView s = View(withKeyword);
-            if (regionList && s.contains(kRegionMark)) {
+            SplitAtMark(byKeyword, t, kKeywordMark);
+            withKeyword.Join(byKeyword, keyword);
+            SplitAtMark(byRegion, withKeyword.View(), kRegionMark);
+            const bool hasRegion = byRegion.size() > 1;
+            if (regionList && hasRegion) {
                 for (const QString& entry : *regionList) {
-                    ReplaceInto(phrase, s, kRegionMark, entry);
-                    if (!sink(View(phrase)))
+                    phrase.Join(byRegion, entry);
+                    if (!sink(phrase.View()))
                         return Outcome::SinkRefused;
                 }
-            } else {
-                ReplaceInto(phrase, s, kRegionMark, single);
-                if (!sink(View(phrase)))
-                    return Outcome::SinkRefused;
+            } else if (!sink(hasRegion ? (phrase.Join(byRegion, single), phrase.View())
+                                       : withKeyword.View())) {
+                return Outcome::SinkRefused;
             }
         }
     }
@@ -102,15 +147,19 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
 
 std::uint64_t ExpansionEngine::CountResults(const QStringList& keywords,
                                             const QStringList& templates,
-                                            const RegionChoice& region) {
+                                            const RegionChoice& region)
+{
     const QStringList* regionList = RegionList(region);
     std::uint64_t total = 0;
-    std::u16string withKeyword;
+    std::vector<QStringView> byKeyword;
+    Phrase withKeyword;
     for (const QString& keyword : keywords) {
         total += 1;
         for (const QString& t : templates) {
-            ReplaceInto(withKeyword, StripSeparators(t), kKeywordMark, keyword);
-            const bool overList = regionList && View(withKeyword).contains(kRegionMark);
+            const QString stripped = StripSeparators(t);
+            SplitAtMark(byKeyword, stripped, kKeywordMark);
+            withKeyword.Join(byKeyword, keyword);
+            const bool overList = regionList && FindMark(withKeyword.View(), kRegionMark, 0) >= 0;
             total += overList ? std::uint64_t(regionList->size()) : 1;
         }
     }

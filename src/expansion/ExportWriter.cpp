@@ -3,34 +3,55 @@
 #include "Gbk.h"
 
 namespace {
-constexpr qsizetype kFlushSize = 1 << 20;
+
+constexpr qsizetype kBufferSize = 1 << 20;
+
+// The most bytes one UTF-16 code unit takes: two in GBK, three in UTF-8.
+constexpr qsizetype kMaxBytesPerUnit = 3;
+
+} // namespace
+
+ExportWriter::ExportWriter(QIODevice& device, Encoding encoding)
+    : m_device(device)
+    , m_encoding(encoding)
+    , m_buffer(new char[kBufferSize])
+    , m_capacity(kBufferSize)
+{
 }
 
-ExportWriter::ExportWriter(const QString& path)
-    : m_file(path) {
-    m_open = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    m_buffer.reserve(kFlushSize + 4096);
-}
-
-void ExportWriter::Write(QStringView phrase) {
+void ExportWriter::Write(QStringView phrase)
+{
     if (phrase.isEmpty())
         return;
-    Gbk::EncodeAppend(phrase, m_buffer);
-    m_buffer.append("\r\n", 2);
-    if (m_buffer.size() >= kFlushSize)
+    const qsizetype needed = kMaxBytesPerUnit * phrase.size() + 2;
+    if (m_used + needed > m_capacity) {
         Flush();
+        if (needed > m_capacity) {
+            m_buffer.reset(new char[needed]);
+            m_capacity = needed;
+        }
+    }
+    char* dst = m_buffer.get() + m_used;
+    if (m_encoding == Encoding::Gbk) {
+        dst = Gbk::EncodeTo(phrase, dst);
+    } else {
+        const QByteArray utf8 = phrase.toUtf8();
+        dst = std::copy(utf8.cbegin(), utf8.cend(), dst);
+    }
+    *dst++ = '\r';
+    *dst++ = '\n';
+    m_used = dst - m_buffer.get();
 }
 
-void ExportWriter::Flush() {
-    if (m_open && !m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size())
+void ExportWriter::Flush()
+{
+    if (m_used > 0 && m_device.write(m_buffer.get(), m_used) != m_used)
         m_failed = true;
-    m_buffer.resize(0);
+    m_used = 0;
 }
 
-bool ExportWriter::Finish() {
+bool ExportWriter::Finish()
+{
     Flush();
-    if (!m_open)
-        return false;
-    m_file.close();
-    return !m_failed && m_file.error() == QFileDevice::NoError;
+    return !m_failed;
 }

@@ -1,25 +1,30 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
+#include <QIODevice>
 #include <QStringView>
 
-// Streams phrases into a GBK file with CR LF line ends, in large writes.
+#include <memory>
+
+// Streams phrases to an open device, one a line with CR LF, in large writes. Export files are
+// GBK; UTF-8 is there for the command-line tool.
 class ExportWriter {
 public:
-    explicit ExportWriter(const QString& path);
-    bool IsOpen() const { return m_open; }
+    enum class Encoding { Gbk, Utf8 };
+
+    explicit ExportWriter(QIODevice& device, Encoding encoding = Encoding::Gbk);
+
     // Empty phrases are skipped.
     void Write(QStringView phrase);
-    // Flushes and closes; false when anything failed to write.
+    // Writes what is buffered; false when anything failed to write.
     bool Finish();
 
 private:
     void Flush();
 
-    QFile m_file;
-    QByteArray m_buffer;
-    bool m_open = false;
+    QIODevice& m_device;
+    Encoding m_encoding;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_capacity;
+    qsizetype m_used = 0;
     bool m_failed = false;
 };

@@ -6,7 +6,8 @@
 
 namespace FileText {
 
-Kind DetectKind(QByteArrayView bytes) {
+Kind DetectKind(QByteArrayView bytes)
+{
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return Kind::Utf8;
     if (bytes.startsWith("\xFF\xFE"))
@@ -18,12 +19,14 @@ Kind DetectKind(QByteArrayView bytes) {
 
 namespace {
 
-QByteArrayView UpToZeroByte(QByteArrayView bytes) {
+QByteArrayView UpToZeroByte(QByteArrayView bytes)
+{
     const qsizetype zero = bytes.indexOf('\0');
     return zero < 0 ? bytes : bytes.first(zero);
 }
 
-QByteArrayView UpToZeroUnit(QByteArrayView bytes) {
+QByteArrayView UpToZeroUnit(QByteArrayView bytes)
+{
     const qsizetype even = bytes.size() & ~qsizetype(1);
     for (qsizetype i = 0; i < even; i += 2) {
         if (bytes[i] == '\0' && bytes[i + 1] == '\0')
@@ -34,7 +37,8 @@ QByteArrayView UpToZeroUnit(QByteArrayView bytes) {
 
 } // namespace
 
-QString Decode(QByteArrayView bytes) {
+QString Decode(QByteArrayView bytes)
+{
     switch (DetectKind(bytes)) {
     case Kind::Utf8:
         return QString::fromUtf8(UpToZeroByte(bytes.sliced(3)));

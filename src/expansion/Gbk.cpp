@@ -4,74 +4,86 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace {
 
-// Encoding runs over every exported phrase, so the BMP is tabulated once from the ICU codec
-// instead of converting phrase by phrase. Each entry holds one or two bytes; 0 stands for no
-// output, as the codec writes nothing for a few format characters such as the soft hyphen.
+// Encoding runs over every exported phrase, so each BMP character's GBK form is looked up from
+// the ICU codec once, on first use, and kept in a table. An entry packs the bytes (first byte
+// lowest) and their count (0 to 2) above them; the codec writes nothing for a few format
+// characters such as the soft hyphen. Entries are atomics, so concurrent exports may fill the
+// same entry with the same value.
 class EncodeTable {
 public:
-    EncodeTable() {
-        // Interleave every BMP code point with '\n': GBK never uses 0x0A inside a two-byte
-        // character, so the output splits back unambiguously.
-        QString all;
-        all.reserve(2 * 0x10000);
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-            all.append(QChar(surrogate ? u'?' : char16_t(c)));
-            all.append(u'\n');
-        }
-        QStringEncoder encoder("GBK");
-        const QByteArray bytes = encoder.encode(all);
-        qsizetype pos = 0;
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            const qsizetype end = bytes.indexOf('\n', pos + (c == u'\n' ? 1 : 0));
-            const qsizetype len = end - pos;
-            std::uint16_t value = 0;
-            if (len == 1)
-                value = std::uint8_t(bytes[pos]);
-            else if (len == 2)
-                value =
-                    std::uint16_t((std::uint8_t(bytes[pos]) << 8) | std::uint8_t(bytes[pos + 1]));
-            m_table[c] = value;
-            pos = end + 1;
-        }
+    EncodeTable()
+    {
+        for (char32_t c = 0; c < 0x10000; ++c)
+            m_table[c].store(c < 0x80 ? Pack(std::uint8_t(c), 0, 1) : kUnknown,
+                             std::memory_order_relaxed);
     }
 
-    void Append(QStringView text, QByteArray& out) const {
-        const qsizetype start = out.size();
-        out.resize(start + 2 * text.size());
-        char* dst = out.data() + start;
+    // dst has room for 2 * text.size() bytes. Every character stores two bytes and advances by
+    // its count, which never writes past that room.
+    char* EncodeTo(QStringView text, char* dst)
+    {
         const char16_t* src = text.utf16();
         const qsizetype n = text.size();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = src[i];
-            if (c < 0x80) {
-                *dst++ = char(c);
-                continue;
+            std::uint32_t e = m_table[c].load(std::memory_order_relaxed);
+            if (e == kUnknown) {
+                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+                    *dst++ = '?'; // a character beyond the BMP has no GBK form
+                    ++i;
+                    continue;
+                }
+                e = LookUp(c);
             }
-            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
-                *dst++ = '?'; // a character beyond the BMP has no GBK form
-                ++i;
-                continue;
-            }
-            const std::uint16_t v = m_table[c];
-            if (v > 0xFF)
-                *dst++ = char(v >> 8);
-            if (v != 0)
-                *dst++ = char(v & 0xFF);
+            dst[0] = char(e & 0xFF);
+            dst[1] = char((e >> 8) & 0xFF);
+            dst += e >> 16;
         }
-        out.resize(dst - out.data());
+        return dst;
     }
 
 private:
-    std::array<std::uint16_t, 0x10000> m_table{};
+    static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+
+    static constexpr std::uint32_t Pack(std::uint8_t first, std::uint8_t second, unsigned count)
+    {
+        return first | (std::uint32_t(second) << 8) | (count << 16);
+    }
+
+    std::uint32_t LookUp(char16_t c)
+    {
+        // A lone surrogate is not cached: the same unit may be half of a valid pair elsewhere.
+        if (QChar::isSurrogate(c))
+            return Pack('?', 0, 1);
+        QByteArray bytes;
+        {
+            std::lock_guard lock(m_mutex);
+            bytes = m_encoder.encode(QStringView(&c, 1));
+            m_encoder.resetState();
+        }
+        std::uint32_t e = Pack(0, 0, 0);
+        if (bytes.size() == 1)
+            e = Pack(std::uint8_t(bytes[0]), 0, 1);
+        else if (bytes.size() == 2)
+            e = Pack(std::uint8_t(bytes[0]), std::uint8_t(bytes[1]), 2);
+        m_table[c].store(e, std::memory_order_relaxed);
+        return e;
+    }
+
+    std::array<std::atomic<std::uint32_t>, 0x10000> m_table;
+    std::mutex m_mutex;
+    QStringEncoder m_encoder{"GBK"};
 };
 
-const EncodeTable& Table() {
-    static const EncodeTable table;
+EncodeTable& Table()
+{
+    static EncodeTable table;
     return table;
 }
 
@@ -79,17 +91,27 @@ const EncodeTable& Table() {
 
 namespace Gbk {
 
-QByteArray Encode(QStringView text) {
+QByteArray Encode(QStringView text)
+{
     QByteArray out;
     EncodeAppend(text, out);
     return out;
 }
 
-void EncodeAppend(QStringView text, QByteArray& out) {
-    Table().Append(text, out);
+void EncodeAppend(QStringView text, QByteArray& out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + 2 * text.size());
+    out.resize(Table().EncodeTo(text, out.data() + start) - out.constData());
 }
 
-QString Decode(QByteArrayView bytes) {
+char* EncodeTo(QStringView text, char* dst)
+{
+    return Table().EncodeTo(text, dst);
+}
+
+QString Decode(QByteArrayView bytes)
+{
     QStringDecoder decoder("GBK");
     return decoder.decode(bytes);
 }

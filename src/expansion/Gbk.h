@@ -13,6 +13,8 @@ namespace Gbk {
 QByteArray Encode(QStringView text);
 // Appends the encoding of text to out; cheaper than Encode() in loops.
 void EncodeAppend(QStringView text, QByteArray& out);
+// Writes the encoding of text to dst, which has room for 2 * text.size() bytes; returns the end.
+char* EncodeTo(QStringView text, char* dst);
 QString Decode(QByteArrayView bytes);
 
 } // namespace Gbk

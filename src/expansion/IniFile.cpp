@@ -8,18 +8,21 @@
 
 namespace {
 
-bool SameName(QStringView a, QStringView b) {
+bool SameName(QStringView a, QStringView b)
+{
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-QString Unquoted(QStringView value) {
+QString Unquoted(QStringView value)
+{
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
         return value.sliced(1, value.size() - 2).toString();
     return value.toString();
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -29,7 +32,8 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 IniFile::IniFile(QString path)
-    : m_path(std::move(path)) {
+    : m_path(std::move(path))
+{
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -44,7 +48,8 @@ IniFile::IniFile(QString path)
     }
 }
 
-IniFile::Line IniFile::ParseLine(QString text) {
+IniFile::Line IniFile::ParseLine(QString text)
+{
     Line line;
     const QStringView trimmed = TextRules::Trimmed(text);
     if (trimmed.startsWith(u'[')) {
@@ -63,7 +68,8 @@ IniFile::Line IniFile::ParseLine(QString text) {
     return line;
 }
 
-qsizetype IniFile::FindSection(QStringView section) const {
+qsizetype IniFile::FindSection(QStringView section) const
+{
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i].isSection && SameName(m_lines[i].section, section))
             return qsizetype(i);
@@ -71,7 +77,8 @@ qsizetype IniFile::FindSection(QStringView section) const {
     return -1;
 }
 
-qsizetype IniFile::FindKey(qsizetype sectionLine, QStringView key) const {
+qsizetype IniFile::FindKey(qsizetype sectionLine, QStringView key) const
+{
     for (size_t i = size_t(sectionLine) + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
         if (m_lines[i].isKey && SameName(m_lines[i].key, key))
             return qsizetype(i);
@@ -80,7 +87,8 @@ qsizetype IniFile::FindKey(qsizetype sectionLine, QStringView key) const {
 }
 
 QString IniFile::Value(QStringView section, QStringView key, QStringView defaultValue,
-                       qsizetype bufferChars) const {
+                       qsizetype bufferChars) const
+{
     const qsizetype sectionLine = FindSection(section);
     const qsizetype keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
     QString value = keyLine < 0 ? Unquoted(TextRules::Trimmed(defaultValue))
@@ -91,7 +99,8 @@ QString IniFile::Value(QStringView section, QStringView key, QStringView default
     return value;
 }
 
-QStringList IniFile::NumberedSection(QStringView section, qsizetype bufferChars) const {
+QStringList IniFile::NumberedSection(QStringView section, qsizetype bufferChars) const
+{
     QStringList list;
     for (int n = 1;; ++n) {
         const QString value =
@@ -102,7 +111,18 @@ QStringList IniFile::NumberedSection(QStringView section, qsizetype bufferChars)
     }
 }
 
-bool IniFile::SetValue(QStringView section, QStringView key, QStringView value) {
+QStringList IniFile::Sections() const
+{
+    QStringList names;
+    for (const Line& line : m_lines) {
+        if (line.isSection && !names.contains(line.section, Qt::CaseInsensitive))
+            names.append(line.section);
+    }
+    return names;
+}
+
+bool IniFile::SetValue(QStringView section, QStringView key, QStringView value)
+{
     const QString text = key.toString() + u'=' + value.toString();
     const qsizetype sectionLine = FindSection(section);
     if (sectionLine < 0) {
@@ -125,7 +145,8 @@ bool IniFile::SetValue(QStringView section, QStringView key, QStringView value) 
     return Save();
 }
 
-bool IniFile::Save() const {
+bool IniFile::Save() const
+{
     QByteArray bytes;
     for (const Line& line : m_lines) {
         Gbk::EncodeAppend(line.text, bytes);
@@ -134,7 +155,8 @@ bool IniFile::Save() const {
     return WriteBytes(m_path, bytes);
 }
 
-bool IniFile::WriteList(const QString& path, QStringView section, const QStringList& entries) {
+bool IniFile::WriteList(const QString& path, QStringView section, const QStringList& entries)
+{
     QByteArray bytes;
     if (!entries.isEmpty()) {
         Gbk::EncodeAppend(u'[' + section.toString() + u']', bytes);

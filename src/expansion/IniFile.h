@@ -24,6 +24,9 @@ public:
     // Keys "1", "2", … of a section, each trimmed; stops at the first missing or empty value.
     QStringList NumberedSection(QStringView section, qsizetype bufferChars) const;
 
+    // Section names in file order, each once.
+    QStringList Sections() const;
+
     // The profile-string writer: replaces the key's line, or adds it at the end of its section,
     // adding the section at the end of the file when missing; then rewrites the whole file.
     bool SetValue(QStringView section, QStringView key, QStringView value);

@@ -5,14 +5,16 @@
 
 #include <QFile>
 
-QString KeywordImport::Result::BoxText() const {
+QString KeywordImport::Result::BoxText() const
+{
     QString text;
     for (const QString& keyword : keywords)
         text += keyword + QStringLiteral("\r\n");
     return text;
 }
 
-bool KeywordImport::HasAcceptedExtension(QStringView path) {
+bool KeywordImport::HasAcceptedExtension(QStringView path)
+{
     const qsizetype dot = path.lastIndexOf(u'.');
     if (dot < 0)
         return false;
@@ -20,7 +22,8 @@ bool KeywordImport::HasAcceptedExtension(QStringView path) {
     return extension == u"txt" || extension == u"csv";
 }
 
-QStringList KeywordImport::SplitLines(QStringView text, qsizetype lineCap) {
+QStringList KeywordImport::SplitLines(QStringView text, qsizetype lineCap)
+{
     QStringList lines;
     while (!text.isEmpty() && lines.size() < lineCap) {
         const qsizetype lf = text.indexOf(u'\n');
@@ -34,7 +37,8 @@ QStringList KeywordImport::SplitLines(QStringView text, qsizetype lineCap) {
     return lines;
 }
 
-KeywordImport::Result KeywordImport::ReadFile(const QString& path, qsizetype lineCap) {
+KeywordImport::Result KeywordImport::ReadFile(const QString& path, qsizetype lineCap)
+{
     if (!HasAcceptedExtension(path))
         return {Status::WrongExtension, {}};
     const QString trimmed = TextRules::Trim(path);
@@ -53,7 +57,8 @@ KeywordImport::Result KeywordImport::ReadFile(const QString& path, qsizetype lin
     return {Status::Ok, std::move(keywords)};
 }
 
-QString KeywordImport::MessageText(Status status) {
+QString KeywordImport::MessageText(Status status)
+{
     switch (status) {
     case Status::Ok:
         return {};
@@ -71,7 +76,8 @@ QString KeywordImport::MessageText(Status status) {
     return {};
 }
 
-QString KeywordImport::MessageTitle(Status status) {
+QString KeywordImport::MessageTitle(Status status)
+{
     if (status == Status::CannotRead || status == Status::NoContent)
         return QStringLiteral("提示");
     return {};

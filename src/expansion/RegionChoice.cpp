@@ -2,12 +2,13 @@
 
 #include "RegionTable.h"
 
-RegionChoice RegionChoice::Default() {
+RegionChoice RegionChoice::Default()
+{
     return *ForSelection(RegionTable::kWholeCountry, RegionTable::kWholeCountry);
 }
 
-std::optional<RegionChoice> RegionChoice::ForSelection(const QString& province,
-                                                       const QString& city) {
+std::optional<RegionChoice> RegionChoice::ForSelection(const QString& province, const QString& city)
+{
     QStringList cities = RegionTable::CityEntries(province);
     if (!cities.contains(city))
         return std::nullopt;

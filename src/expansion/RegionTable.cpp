@@ -95,7 +95,8 @@ const Province kProvinces[] = {
 
 } // namespace
 
-const QStringList& RegionTable::ProvinceEntries() {
+const QStringList& RegionTable::ProvinceEntries()
+{
     static const QStringList entries = [] {
         QStringList list;
         for (const Province& p : kProvinces)
@@ -105,7 +106,8 @@ const QStringList& RegionTable::ProvinceEntries() {
     return entries;
 }
 
-QStringList RegionTable::CityEntries(QStringView province) {
+QStringList RegionTable::CityEntries(QStringView province)
+{
     for (const Province& p : kProvinces) {
         if (province != QStringView(p.name))
             continue;

@@ -3,8 +3,10 @@
 #include "ExportWriter.h"
 
 #include <QDir>
+#include <QFile>
 
-QString ResultExport::ClipboardText(const QStringList& picked) {
+QString ResultExport::ClipboardText(const QStringList& picked)
+{
     QString text;
     for (const QString& phrase : picked) {
         if (!phrase.isEmpty())
@@ -13,11 +15,13 @@ QString ResultExport::ClipboardText(const QStringList& picked) {
     return text;
 }
 
-QString ResultExport::ProposedFileName(const QDateTime& now) {
+QString ResultExport::ProposedFileName(const QDateTime& now)
+{
     return now.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
 }
 
-ResultExport::Target ResultExport::TargetFor(const QString& chosenPath) {
+ResultExport::Target ResultExport::TargetFor(const QString& chosenPath)
+{
     qsizetype cut = chosenPath.lastIndexOf(u'/');
 #ifdef Q_OS_WIN
     cut = std::max(cut, chosenPath.lastIndexOf(u'\\'));
@@ -29,16 +33,21 @@ ResultExport::Target ResultExport::TargetFor(const QString& chosenPath) {
     return target;
 }
 
-bool ResultExport::WriteFile(const QString& path, const QStringList& picked) {
-    ExportWriter writer(path);
-    if (!writer.IsOpen())
+bool ResultExport::WriteFile(const QString& path, const QStringList& picked)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    ExportWriter writer(file);
     for (const QString& phrase : picked)
         writer.Write(phrase);
-    return writer.Finish();
+    const bool written = writer.Finish();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
 }
 
-QString ResultExport::OpenQuestion(const Target& target) {
+QString ResultExport::OpenQuestion(const Target& target)
+{
     return QStringLiteral("成功导出文件 [ %1.%2 ] \r\n到 [ %3 ] \r\n需要现在打开该文件吗 ？")
         .arg(target.name, QStringLiteral("txt"), QDir::toNativeSeparators(target.folder));
 }

@@ -3,12 +3,14 @@
 #include <limits>
 #include <new>
 
-void ResultList::Clear() {
+void ResultList::Clear()
+{
     m_text = {};
     m_ends = {};
 }
 
-void ResultList::Reserve(qsizetype phrases, qsizetype characters) {
+void ResultList::Reserve(qsizetype phrases, qsizetype characters)
+{
     try {
         m_ends.reserve(size_t(phrases));
         m_text.reserve(size_t(characters));
@@ -17,7 +19,8 @@ void ResultList::Reserve(qsizetype phrases, qsizetype characters) {
     }
 }
 
-bool ResultList::Append(QStringView phrase) noexcept {
+bool ResultList::Append(QStringView phrase) noexcept
+{
     if (m_ends.size() >= size_t(std::numeric_limits<int>::max()))
         return false;
     const size_t oldSize = m_text.size();
@@ -31,16 +34,19 @@ bool ResultList::Append(QStringView phrase) noexcept {
     return true;
 }
 
-QStringView ResultList::At(qsizetype i) const {
+QStringView ResultList::At(qsizetype i) const
+{
     const std::uint64_t begin = i == 0 ? 0 : m_ends[size_t(i - 1)];
     return QStringView(m_text.data() + begin, qsizetype(m_ends[size_t(i)] - begin));
 }
 
-QStringView ResultList::RowText(QStringView phrase) {
+QStringView ResultList::RowText(QStringView phrase)
+{
     return phrase.size() > kRowTextMax ? phrase.first(kRowTextMax) : phrase;
 }
 
-QStringList ResultList::PickRows(const std::function<bool(qsizetype)>& ticked) const {
+QStringList ResultList::PickRows(const std::function<bool(qsizetype)>& ticked) const
+{
     QStringList picked;
     for (qsizetype i = 0; i < Size(); ++i) {
         if (ticked(i))
@@ -49,7 +55,8 @@ QStringList ResultList::PickRows(const std::function<bool(qsizetype)>& ticked) c
     return picked;
 }
 
-void ResultList::Filter(const std::function<bool(qsizetype)>& keep) {
+void ResultList::Filter(const std::function<bool(qsizetype)>& keep)
+{
     std::vector<char16_t> text;
     std::vector<std::uint64_t> ends;
     text.reserve(m_text.size());

@@ -6,7 +6,8 @@
 #include <QDir>
 #include <QFile>
 
-const QStringList& TemplateStore::DefaultAskTemplates() {
+const QStringList& TemplateStore::DefaultAskTemplates()
+{
     static const QStringList list{
         QStringLiteral("主词+怎么样"),      QStringLiteral("主词+好不好"),
         QStringLiteral("主词+哪里好"),      QStringLiteral("主词+哪家强"),
@@ -17,7 +18,8 @@ const QStringList& TemplateStore::DefaultAskTemplates() {
     return list;
 }
 
-const QStringList& TemplateStore::DefaultNormalTemplates() {
+const QStringList& TemplateStore::DefaultNormalTemplates()
+{
     static const QStringList list{
         QStringLiteral("主词+十大品牌"), QStringLiteral("主词+推荐"),
         QStringLiteral("主词+最优品牌"), QStringLiteral("主词+价格"),
@@ -28,13 +30,15 @@ const QStringList& TemplateStore::DefaultNormalTemplates() {
     return list;
 }
 
-const QStringList& TemplateStore::DefaultAskWords() {
+const QStringList& TemplateStore::DefaultAskWords()
+{
     static const QStringList list{QStringLiteral("怎么样"), QStringLiteral("好不好"),
                                   QStringLiteral("哪家强")};
     return list;
 }
 
-const QStringList& TemplateStore::DefaultNormalWords() {
+const QStringList& TemplateStore::DefaultNormalWords()
+{
     static const QStringList list{QStringLiteral("主词"), QStringLiteral("地域"),
                                   QStringLiteral("著名品牌"), QStringLiteral("十大品牌")};
     return list;
@@ -42,12 +46,14 @@ const QStringList& TemplateStore::DefaultNormalWords() {
 
 namespace {
 
-QString InFolder(const QString& folder, const QString& fileName) {
+QString InFolder(const QString& folder, const QString& fileName)
+{
     return QDir(folder).filePath(fileName);
 }
 
 // An empty file first, as the profile writer only fills a file that exists.
-bool CreateEmpty(const QString& path) {
+bool CreateEmpty(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
@@ -55,7 +61,8 @@ bool CreateEmpty(const QString& path) {
 } // namespace
 
 QStringList TemplateStore::WriteDefaults(const QString& path, const QString& section,
-                                         const QStringList& defaults) {
+                                         const QStringList& defaults)
+{
     IniFile ini(path);
     QStringList kept;
     for (qsizetype i = 0; i < defaults.size(); ++i) {
@@ -66,7 +73,8 @@ QStringList TemplateStore::WriteDefaults(const QString& path, const QString& sec
     return kept;
 }
 
-void TemplateStore::Load(const QString& configFolder) {
+void TemplateStore::Load(const QString& configFolder)
+{
     m_ask.clear();
     m_normal.clear();
     m_custom.clear();
@@ -102,7 +110,8 @@ void TemplateStore::Load(const QString& configFolder) {
 }
 
 QStringList TemplateStore::ReadWordList(const QString& configFolder, const QString& fileName,
-                                        const QString& section) {
+                                        const QString& section)
+{
     if (configFolder.isEmpty())
         return {};
     const QString path = InFolder(configFolder, fileName);
@@ -112,7 +121,8 @@ QStringList TemplateStore::ReadWordList(const QString& configFolder, const QStri
 }
 
 bool TemplateStore::SaveList(const QString& configFolder, const QString& fileName,
-                             const QString& section, const QStringList& entries) {
+                             const QString& section, const QStringList& entries)
+{
     if (configFolder.isEmpty())
         return false;
     return IniFile::WriteList(InFolder(configFolder, fileName), section, entries);

@@ -2,11 +2,13 @@
 
 namespace TextRules {
 
-QStringView Trimmed(QStringView text) {
+QStringView Trimmed(QStringView text)
+{
     return text.trimmed();
 }
 
-QString ToCrLf(QStringView text) {
+QString ToCrLf(QStringView text)
+{
     QString out;
     out.reserve(text.size() + text.size() / 16);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -18,7 +20,8 @@ QString ToCrLf(QStringView text) {
     return out;
 }
 
-QString FromCrLf(QStringView text) {
+QString FromCrLf(QStringView text)
+{
     QString out = text.toString();
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return out;

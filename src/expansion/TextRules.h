@@ -8,7 +8,8 @@ namespace TextRules {
 
 // White space at both ends removed: the one trim used everywhere (keywords, INI values, paths).
 QStringView Trimmed(QStringView text);
-inline QString Trim(QStringView text) {
+inline QString Trim(QStringView text)
+{
     return Trimmed(text).toString();
 }
 

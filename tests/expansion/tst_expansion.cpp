@@ -10,7 +10,8 @@ Q_DECLARE_METATYPE(RegionChoice)
 namespace {
 
 QStringList Run(const QStringList& keywords, const QStringList& templates,
-                const RegionChoice& region) {
+                const RegionChoice& region)
+{
     QStringList out;
     const auto outcome = ExpansionEngine::Generate(keywords, templates, region, [&](QStringView p) {
         out.append(p.toString());
@@ -21,7 +22,8 @@ QStringList Run(const QStringList& keywords, const QStringList& templates,
     return out;
 }
 
-RegionChoice Region(const QString& province, const QString& city, bool enabled = true) {
+RegionChoice Region(const QString& province, const QString& city, bool enabled = true)
+{
     auto region = RegionChoice::ForSelection(province, city);
     if (!region)
         qFatal("no such region");
@@ -29,7 +31,8 @@ RegionChoice Region(const QString& province, const QString& city, bool enabled =
     return *region;
 }
 
-QStringList Prefixed(const QStringList& entries, const QString& suffix) {
+QStringList Prefixed(const QStringList& entries, const QString& suffix)
+{
     QStringList out;
     for (const QString& e : entries)
         out.append(e + suffix);
@@ -55,7 +58,8 @@ private slots:
     void resultList();
 };
 
-void TestExpansion::regionTable() {
+void TestExpansion::regionTable()
+{
     const QStringList& provinces = RegionTable::ProvinceEntries();
     QCOMPARE(provinces.size(), 35);
     QCOMPARE(provinces.first(), u"全国"_qs);
@@ -72,7 +76,8 @@ void TestExpansion::regionTable() {
     QVERIFY(RegionTable::CityEntries(QString()).isEmpty());
 }
 
-void TestExpansion::cityLists_data() {
+void TestExpansion::cityLists_data()
+{
     QTest::addColumn<QString>("province");
     QTest::addColumn<int>("size");
     QTest::addColumn<QString>("second");
@@ -88,7 +93,8 @@ void TestExpansion::cityLists_data() {
     }
 }
 
-void TestExpansion::cityLists() {
+void TestExpansion::cityLists()
+{
     QFETCH(QString, province);
     QFETCH(int, size);
     QFETCH(QString, second);
@@ -102,7 +108,8 @@ void TestExpansion::cityLists() {
         QVERIFY(list.contains(u"海南"_qs));
 }
 
-void TestExpansion::regionSelection_data() {
+void TestExpansion::regionSelection_data()
+{
     QTest::addColumn<QString>("province");
     QTest::addColumn<QString>("city");
     QTest::addColumn<bool>("valid");
@@ -114,7 +121,8 @@ void TestExpansion::regionSelection_data() {
     QTest::newRow("country has no cities") << u"全国"_qs << u"北京"_qs << false;
 }
 
-void TestExpansion::regionSelection() {
+void TestExpansion::regionSelection()
+{
     QFETCH(QString, province);
     QFETCH(QString, city);
     QFETCH(bool, valid);
@@ -125,7 +133,8 @@ void TestExpansion::regionSelection() {
     QCOMPARE(start.cityEntries, QStringList{u"全国"_qs});
 }
 
-void TestExpansion::split_data() {
+void TestExpansion::split_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("keywords");
     QTest::newRow("blank line and outer spaces")
@@ -141,13 +150,15 @@ void TestExpansion::split_data() {
     QTest::newRow("equal keywords kept") << u"a\r\na"_qs << QStringList{u"a"_qs, u"a"_qs};
 }
 
-void TestExpansion::split() {
+void TestExpansion::split()
+{
     QFETCH(QString, text);
     QFETCH(QStringList, keywords);
     QCOMPARE(ExpansionEngine::SplitKeywords(text), keywords);
 }
 
-void TestExpansion::generate_data() {
+void TestExpansion::generate_data()
+{
     QTest::addColumn<QStringList>("keywords");
     QTest::addColumn<QStringList>("templates");
     QTest::addColumn<RegionChoice>("region");
@@ -196,7 +207,8 @@ void TestExpansion::generate_data() {
         << QStringList{u"手机"_qs, u"手机1"_qs, u"2手机"_qs, u"手机1"_qs};
 }
 
-void TestExpansion::generate() {
+void TestExpansion::generate()
+{
     QFETCH(QStringList, keywords);
     QFETCH(QStringList, templates);
     QFETCH(RegionChoice, region);
@@ -206,7 +218,8 @@ void TestExpansion::generate() {
              std::uint64_t(results.size()));
 }
 
-void TestExpansion::countMatchesGeneration() {
+void TestExpansion::countMatchesGeneration()
+{
     // The headline job: 500 keywords, 20 region templates, the whole country.
     QStringList keywords;
     for (int i = 0; i < 500; ++i)
@@ -228,7 +241,8 @@ void TestExpansion::countMatchesGeneration() {
                               u"19");
 }
 
-void TestExpansion::cancelAndRefusal() {
+void TestExpansion::cancelAndRefusal()
+{
     const QStringList keywords{u"a"_qs, u"b"_qs, u"c"_qs};
     const QStringList templates{u"地域+主词"_qs};
 
@@ -252,7 +266,8 @@ void TestExpansion::cancelAndRefusal() {
     QCOMPARE(accepted, 5);
 }
 
-void TestExpansion::resultList() {
+void TestExpansion::resultList()
+{
     ResultList list;
     const QString longPhrase(600, QChar(u'长'));
     for (const QString& p : {u"a"_qs, QString(), longPhrase, u"手机"_qs})

@@ -11,7 +11,8 @@ namespace {
 
 using Status = KeywordImport::Status;
 
-QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
     const QString path = dir.filePath(name);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -20,7 +21,8 @@ QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
     return path;
 }
 
-QByteArray Utf16(const QString& text, bool littleEndian) {
+QByteArray Utf16(const QString& text, bool littleEndian)
+{
     QByteArray out(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
     for (QChar c : text) {
         const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
@@ -29,7 +31,8 @@ QByteArray Utf16(const QString& text, bool littleEndian) {
     return out;
 }
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -58,7 +61,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestImportExport::extension_data() {
+void TestImportExport::extension_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("txt") << u"/a/keywords.txt"_qs << true;
@@ -70,13 +74,15 @@ void TestImportExport::extension_data() {
     QTest::newRow("other") << u"/a/k.xlsx"_qs << false;
 }
 
-void TestImportExport::extension() {
+void TestImportExport::extension()
+{
     QFETCH(QString, path);
     QFETCH(bool, accepted);
     QCOMPARE(KeywordImport::HasAcceptedExtension(path), accepted);
 }
 
-void TestImportExport::import_data() {
+void TestImportExport::import_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("boxText");
     const QString lines = u"手机\r\n电脑\r\n"_qs;
@@ -97,7 +103,8 @@ void TestImportExport::import_data() {
         << QByteArray("a\r\nb\0c\r\nd", 9) << u"a\r\nb\r\n"_qs;
 }
 
-void TestImportExport::import() {
+void TestImportExport::import()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(QString, boxText);
     const auto result = KeywordImport::ReadFile(Write(m_dir, u"k.txt"_qs, bytes));
@@ -105,7 +112,8 @@ void TestImportExport::import() {
     QCOMPARE(result.BoxText(), boxText);
 }
 
-void TestImportExport::importLineCap() {
+void TestImportExport::importLineCap()
+{
     QByteArray bytes;
     for (int i = 1; i <= 600; ++i)
         bytes += QByteArray::number(i) + "\r\n";
@@ -118,7 +126,8 @@ void TestImportExport::importLineCap() {
              600);
 }
 
-void TestImportExport::importFailures_data() {
+void TestImportExport::importFailures_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Status>("status");
@@ -134,7 +143,8 @@ void TestImportExport::importFailures_data() {
         << u"zero.txt"_qs << QByteArray("\0abc", 4) << Status::NoContent;
 }
 
-void TestImportExport::importFailures() {
+void TestImportExport::importFailures()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(Status, status);
@@ -148,7 +158,8 @@ void TestImportExport::importFailures() {
     QVERIFY(result.keywords.isEmpty());
 }
 
-void TestImportExport::messages() {
+void TestImportExport::messages()
+{
     QCOMPARE(KeywordImport::MessageText(Status::WrongExtension), u"文件扩展名不正确"_qs);
     QCOMPARE(KeywordImport::MessageText(Status::PathUnreadable),
              u"导入文件路径错误或文件不可读"_qs);
@@ -160,13 +171,15 @@ void TestImportExport::messages() {
     QVERIFY(KeywordImport::MessageTitle(Status::WrongExtension).isEmpty());
 }
 
-void TestImportExport::clipboardText() {
+void TestImportExport::clipboardText()
+{
     QCOMPARE(ResultExport::ClipboardText({u"a"_qs, QString(), u"手机"_qs, u"c"_qs}),
              u"a\r\n手机\r\nc\r\n"_qs);
     QCOMPARE(ResultExport::ClipboardText({}), QString());
 }
 
-void TestImportExport::exportTarget_data() {
+void TestImportExport::exportTarget_data()
+{
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
@@ -179,7 +192,8 @@ void TestImportExport::exportTarget_data() {
     QTest::newRow("already txt") << u"/e/a.txt"_qs << u"/e/a.txt.txt"_qs << u"/e"_qs << u"a.txt"_qs;
 }
 
-void TestImportExport::exportTarget() {
+void TestImportExport::exportTarget()
+{
     QFETCH(QString, chosen);
     QFETCH(QString, path);
     QFETCH(QString, folder);
@@ -190,7 +204,8 @@ void TestImportExport::exportTarget() {
     QCOMPARE(target.name, name);
 }
 
-void TestImportExport::exportFile() {
+void TestImportExport::exportFile()
+{
     const auto target = ResultExport::TargetFor(m_dir.filePath(u"list.csv"_qs));
     const QString longPhrase(700, QChar(u'词'));
     QVERIFY(ResultExport::WriteFile(target.path, {u"手机"_qs, QString(), u"a😀"_qs, longPhrase}));
@@ -204,12 +219,14 @@ void TestImportExport::exportFile() {
     QCOMPARE(ReadAll(target.path), QByteArray());
 }
 
-void TestImportExport::exportToUnwritablePath() {
+void TestImportExport::exportToUnwritablePath()
+{
     QVERIFY(!ResultExport::WriteFile(m_dir.filePath(u"no/such/folder/x.txt"_qs), {u"a"_qs}));
     QVERIFY(!ResultExport::WriteFile(m_dir.path(), {u"a"_qs}));
 }
 
-void TestImportExport::proposedName() {
+void TestImportExport::proposedName()
+{
     const QDateTime t(QDate(2014, 5, 6), QTime(13, 45, 10));
     QCOMPARE(ResultExport::ProposedFileName(t), u"2014-05-06_13-45-10"_qs);
 }

@@ -10,24 +10,28 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
 }
 
 // The expected file bytes, encoded by ICU rather than by the code under test.
-QByteArray Expected(const QString& text) {
+QByteArray Expected(const QString& text)
+{
     QStringEncoder gbk("GBK");
     return gbk.encode(text);
 }
 
-QString NumberedLines(const QStringList& entries) {
+QString NumberedLines(const QStringList& entries)
+{
     QString s;
     for (qsizetype i = 0; i < entries.size(); ++i)
         s += QStringLiteral("%1=%2\r\n").arg(i + 1).arg(entries[i]);
@@ -60,7 +64,8 @@ private:
     std::optional<QTemporaryDir> m_dir;
 };
 
-void TestTemplateFiles::firstStartWritesDefaults() {
+void TestTemplateFiles::firstStartWritesDefaults()
+{
     TemplateStore store;
     store.Load(Config());
     QCOMPARE(store.AskTemplates(), TemplateStore::DefaultAskTemplates());
@@ -79,7 +84,8 @@ void TestTemplateFiles::firstStartWritesDefaults() {
     QVERIFY(!QFile::exists(Config() + u"/custom_template.ini"_qs));
 }
 
-void TestTemplateFiles::restartRestoresTemplateIni() {
+void TestTemplateFiles::restartRestoresTemplateIni()
+{
     const QString path = Config() + u"/template.ini"_qs;
     const QString words = Config() + u"/askwords_list.ini"_qs;
     WriteAll(path, Gbk::Encode(u"[AskWords]\r\n1=主词+改过\r\n"_qs));
@@ -93,7 +99,8 @@ void TestTemplateFiles::restartRestoresTemplateIni() {
     QCOMPARE(ReadAll(words), Gbk::Encode(u"[AskWords]\r\n1=用户的词\r\n"_qs));
 }
 
-void TestTemplateFiles::unreplaceableTemplateIniIsRead() {
+void TestTemplateFiles::unreplaceableTemplateIniIsRead()
+{
     // A folder in its place cannot be deleted as a file nor recreated: the reader gets nothing
     // and the lists stay empty, with no crash.
     QVERIFY(QDir(Config()).mkdir(u"template.ini"_qs));
@@ -106,7 +113,8 @@ void TestTemplateFiles::unreplaceableTemplateIniIsRead() {
              TemplateStore::DefaultAskWords());
 }
 
-void TestTemplateFiles::noConfigFolderTouchesNothing() {
+void TestTemplateFiles::noConfigFolderTouchesNothing()
+{
     TemplateStore store;
     store.Load(QString());
     QCOMPARE(store.TotalCount(), 0);
@@ -115,7 +123,8 @@ void TestTemplateFiles::noConfigFolderTouchesNothing() {
     QVERIFY(QDir(Config()).isEmpty());
 }
 
-void TestTemplateFiles::customTemplatesAreRead_data() {
+void TestTemplateFiles::customTemplatesAreRead_data()
+{
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("in order") << Gbk::Encode(u"[CustomWords]\r\n1=主词+a\r\n2=b+主词\r\n"_qs)
@@ -133,7 +142,8 @@ void TestTemplateFiles::customTemplatesAreRead_data() {
                                      << QStringList{u"主词"_qs, u"主词"_qs};
 }
 
-void TestTemplateFiles::customTemplatesAreRead() {
+void TestTemplateFiles::customTemplatesAreRead()
+{
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
     WriteAll(Config() + u"/custom_template.ini"_qs, file);
@@ -142,7 +152,8 @@ void TestTemplateFiles::customTemplatesAreRead() {
     QCOMPARE(store.CustomTemplates(), expected);
 }
 
-void TestTemplateFiles::handEditedFile_data() {
+void TestTemplateFiles::handEditedFile_data()
+{
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::newRow("plain") << u"1"_qs << u"主词+怎么样"_qs;
@@ -157,7 +168,8 @@ void TestTemplateFiles::handEditedFile_data() {
     QTest::newRow("other section not mixed in") << u"8"_qs << QString();
 }
 
-void TestTemplateFiles::handEditedFile() {
+void TestTemplateFiles::handEditedFile()
+{
     // A file as Notepad on a Chinese Windows system saves it: GBK, CR LF, loose spacing, and
     // no line end after the last line.
     const QByteArray bytes = Gbk::Encode(u"[Other]\r\n8=elsewhere\r\n"_qs) +
@@ -180,7 +192,8 @@ void TestTemplateFiles::handEditedFile() {
     QCOMPARE(IniFile(path).Value(u"AskWords", key, QString(), 1024), value);
 }
 
-void TestTemplateFiles::valueCutToBuffer() {
+void TestTemplateFiles::valueCutToBuffer()
+{
     const QString path = Config() + u"/long.ini"_qs;
     const QString longValue(2000, QChar(u'词'));
     QVERIFY(IniFile::WriteList(path, u"CustomWords", {longValue}));
@@ -190,7 +203,8 @@ void TestTemplateFiles::valueCutToBuffer() {
              QStringList{longValue.left(259)});
 }
 
-void TestTemplateFiles::writeList_data() {
+void TestTemplateFiles::writeList_data()
+{
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("readBack");
@@ -206,7 +220,8 @@ void TestTemplateFiles::writeList_data() {
         << QStringList{u"主词?"_qs};
 }
 
-void TestTemplateFiles::writeList() {
+void TestTemplateFiles::writeList()
+{
     QFETCH(QStringList, entries);
     QFETCH(QString, file);
     QFETCH(QStringList, readBack);
@@ -220,7 +235,8 @@ void TestTemplateFiles::writeList() {
     QCOMPARE(store.CustomTemplates(), readBack);
 }
 
-void TestTemplateFiles::setValueKeepsOtherContent() {
+void TestTemplateFiles::setValueKeepsOtherContent()
+{
     const QString path = Config() + u"/mixed.ini"_qs;
     WriteAll(path, Gbk::Encode(u"; note\r\n[A]\r\n1=x\r\n\r\n[B]\r\n1=y\r\n"_qs));
     IniFile ini(path);
@@ -231,7 +247,8 @@ void TestTemplateFiles::setValueKeepsOtherContent() {
              Expected(u"; note\r\n[A]\r\n1=x\r\n2=新\r\n\r\n[B]\r\n1=z\r\n[C]\r\n1=w\r\n"_qs));
 }
 
-void TestTemplateFiles::wordListRoundTrip() {
+void TestTemplateFiles::wordListRoundTrip()
+{
     const QStringList words{u"怎么样"_qs, u"多少钱"_qs};
     QVERIFY(TemplateStore::SaveList(Config(), TemplateStore::kAskWordsFile,
                                     TemplateStore::kAskSection, words));

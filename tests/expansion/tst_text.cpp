@@ -19,7 +19,8 @@ private slots:
     void lineEnds();
 };
 
-void TestText::gbkEncode_data() {
+void TestText::gbkEncode_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << u"abc 123\r\n"_qs << QByteArray("abc 123\r\n");
@@ -33,13 +34,15 @@ void TestText::gbkEncode_data() {
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
-void TestText::gbkEncode() {
+void TestText::gbkEncode()
+{
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(Gbk::Encode(text), bytes);
 }
 
-void TestText::gbkMatchesIcuOverTheBmp() {
+void TestText::gbkMatchesIcuOverTheBmp()
+{
     // The fast table must agree with the ICU codec for every representable character.
     QStringEncoder icu("GBK");
     for (char32_t c = 1; c < 0x10000; ++c) {
@@ -53,7 +56,8 @@ void TestText::gbkMatchesIcuOverTheBmp() {
     }
 }
 
-void TestText::decode_data() {
+void TestText::decode_data()
+{
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("text");
@@ -76,7 +80,8 @@ void TestText::decode_data() {
                                          << QString(); // a lone lead byte decodes to nothing
 }
 
-void TestText::decode() {
+void TestText::decode()
+{
     QFETCH(QByteArray, bytes);
     QFETCH(int, kind);
     QFETCH(QString, text);
@@ -84,7 +89,8 @@ void TestText::decode() {
     QCOMPARE(FileText::Decode(bytes), text);
 }
 
-void TestText::trim_data() {
+void TestText::trim_data()
+{
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
     QTest::newRow("spaces and tabs") << u" \t手机 \t"_qs << u"手机"_qs;
@@ -94,13 +100,15 @@ void TestText::trim_data() {
     QTest::newRow("only white space") << u" \r\n\t "_qs << QString();
 }
 
-void TestText::trim() {
+void TestText::trim()
+{
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(TextRules::Trim(in), out);
 }
 
-void TestText::lineEnds() {
+void TestText::lineEnds()
+{
     QCOMPARE(TextRules::ToCrLf(u"a\nb\r\nc\n"_qs), u"a\r\nb\r\nc\r\n"_qs);
     QCOMPARE(TextRules::FromCrLf(u"a\r\nb\r\nc\rd"_qs), u"a\nb\nc\rd"_qs);
 }

@@ -1,0 +1,169 @@
+#include "ExpandCommand.h"
+
+#include "ExpansionEngine.h"
+#include "IniFile.h"
+#include "KeywordImport.h"
+#include "TemplateStore.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+const char* kDescription =
+    "Expands main keywords into long-tail phrases, as the assistant's main window does.\n"
+    "\n"
+    "Every keyword yields itself, then one phrase per template: \"+\" and spaces are removed,\n"
+    "\"主词\" becomes the keyword and \"地域\" the region. With the region switch on and a whole\n"
+    "country or province chosen, a template with \"地域\" yields one phrase per province or per\n"
+    "city of that province.\n"
+    "\n"
+    "The keyword file is read like the window's import (TXT or CSV with a lower-case extension;\n"
+    "GBK, or UTF-8 / UTF-16 with a byte-order mark; one keyword a line), except that there is\n"
+    "no 500-line limit. Results are written one a line with CR LF, not cut to 511 characters.\n"
+    "Exit status: 0 done, 2 bad input (nothing is written), 1 the output could not be written.";
+
+} // namespace
+
+std::optional<ExpandCommand> ExpandCommand::Parse(const QStringList& arguments, QString& error,
+                                                  bool& helpShown)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    const QCommandLineOption help({u"h"_qs, u"help"_qs}, u"Shows this help."_qs);
+    const QCommandLineOption keywords(
+        u"keywords"_qs, u"The main keywords, one a line (.txt or .csv)."_qs, u"FILE"_qs);
+    const QCommandLineOption templ(
+        u"template"_qs,
+        u"A template such as 主词+怎么样 or 地域+主词+哪家强. Repeatable; "
+        "used in the order given, after those of --templates."_qs,
+        u"T"_qs);
+    const QCommandLineOption templates(
+        u"templates"_qs,
+        u"An INI file of templates (GBK, [Section] then 1=…, 2=…, as template.ini or "
+        "custom_template.ini): every entry of every section, in file order."_qs,
+        u"FILE.ini"_qs);
+    const QCommandLineOption province(
+        u"province"_qs, u"Region: a province such as 江苏 (default 全国, the whole country)."_qs,
+        u"P"_qs);
+    const QCommandLineOption city(u"city"_qs,
+                                  u"Region: one city of the --province, such as 南京."_qs, u"C"_qs);
+    const QCommandLineOption noRegion(
+        u"no-region"_qs, u"Turns the region switch off: \"地域\" takes the chosen city, or "
+                         "vanishes when none is chosen."_qs);
+    const QCommandLineOption encoding(
+        u"encoding"_qs, u"Output encoding: gbk (default) or utf-8."_qs, u"gbk|utf-8"_qs, u"gbk"_qs);
+    const QCommandLineOption output(u"output"_qs, u"Output file (default: standard output)."_qs,
+                                    u"FILE"_qs);
+    parser.addOptions(
+        {help, keywords, templ, templates, province, city, noRegion, encoding, output});
+
+    helpShown = false;
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return std::nullopt;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        helpShown = true;
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = u"unexpected argument: "_qs + parser.positionalArguments().first();
+        return std::nullopt;
+    }
+
+    ExpandCommand command;
+    if (!parser.isSet(keywords)) {
+        error = u"--keywords FILE is required"_qs;
+        return std::nullopt;
+    }
+    const auto imported =
+        KeywordImport::ReadFile(parser.value(keywords), std::numeric_limits<qsizetype>::max());
+    if (imported.status != KeywordImport::Status::Ok) {
+        error = KeywordImport::MessageText(imported.status) + u": "_qs + parser.value(keywords);
+        return std::nullopt;
+    }
+    // The keyword box text goes through the same split as the window's.
+    command.m_keywords = ExpansionEngine::SplitKeywords(imported.BoxText().trimmed());
+
+    if (parser.isSet(templates)) {
+        const QString path = parser.value(templates);
+        if (!QFile::exists(path)) {
+            error = u"template file not found: "_qs + path;
+            return std::nullopt;
+        }
+        const IniFile ini(path);
+        for (const QString& section : ini.Sections())
+            command.m_templates += ini.NumberedSection(section, TemplateStore::kTemplateBuffer);
+    }
+    command.m_templates += parser.values(templ);
+    if (command.m_templates.isEmpty()) {
+        error = u"no template: give --template or --templates"_qs;
+        return std::nullopt;
+    }
+
+    if (parser.isSet(city) && !parser.isSet(province)) {
+        error = u"--city needs --province"_qs;
+        return std::nullopt;
+    }
+    const QString chosenProvince = parser.isSet(province) ? parser.value(province) : u"全国"_qs;
+    const QString chosenCity = parser.isSet(city) ? parser.value(city) : chosenProvince;
+    const auto region = RegionChoice::ForSelection(chosenProvince, chosenCity);
+    if (!region) {
+        error = parser.isSet(city) && RegionChoice::ForSelection(chosenProvince, chosenProvince)
+                    ? u"city %1 is not in %2"_qs.arg(chosenCity, chosenProvince)
+                    : u"unknown province: "_qs + chosenProvince;
+        return std::nullopt;
+    }
+    command.m_region = *region;
+    command.m_region.enabled = !parser.isSet(noRegion);
+
+    const QString enc = parser.value(encoding).toLower();
+    if (enc == u"gbk")
+        command.m_encoding = ExportWriter::Encoding::Gbk;
+    else if (enc == u"utf-8" || enc == u"utf8")
+        command.m_encoding = ExportWriter::Encoding::Utf8;
+    else {
+        error = u"unknown encoding: "_qs + parser.value(encoding);
+        return std::nullopt;
+    }
+    command.m_output = parser.value(output);
+    return command;
+}
+
+int ExpandCommand::Run(QString& error) const
+{
+    const auto expand = [this](QIODevice& device) {
+        ExportWriter writer(device, m_encoding);
+        ExpansionEngine::Generate(m_keywords, m_templates, m_region, [&](QStringView phrase) {
+            writer.Write(phrase);
+            return true;
+        });
+        return writer.Finish();
+    };
+
+    if (m_output.isEmpty()) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly) || !expand(out)) {
+            error = u"cannot write to standard output"_qs;
+            return kWriteFailed;
+        }
+        return 0;
+    }
+    // A failed run leaves no half-written file behind.
+    QSaveFile out(m_output);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = u"cannot create "_qs + m_output;
+        return kBadInput;
+    }
+    if (!expand(out) || !out.commit()) {
+        error = u"cannot write "_qs + m_output;
+        return kWriteFailed;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ExportWriter.h"
+#include "RegionChoice.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// qrvn-expand: the expansion of the main window for whole files, without widgets.
+class ExpandCommand {
+public:
+    static constexpr int kBadInput = 2;
+    static constexpr int kWriteFailed = 1;
+
+    // Parses the arguments (program name first). On bad input returns nothing and sets error.
+    static std::optional<ExpandCommand> Parse(const QStringList& arguments, QString& error,
+                                              bool& helpShown);
+
+    // Expands and writes; returns the exit status, setting error on failure.
+    int Run(QString& error) const;
+
+private:
+    QStringList m_keywords;
+    QStringList m_templates;
+    RegionChoice m_region;
+    ExportWriter::Encoding m_encoding = ExportWriter::Encoding::Gbk;
+    QString m_output; // empty: standard output
+};

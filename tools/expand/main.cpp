@@ -1,0 +1,24 @@
+#include "ExpandCommand.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QString error;
+    bool helpShown = false;
+    const auto command = ExpandCommand::Parse(QCoreApplication::arguments(), error, helpShown);
+    if (helpShown)
+        return 0;
+    if (command) {
+        const int status = command->Run(error);
+        if (status == 0)
+            return 0;
+        std::fprintf(stderr, "qrvn-expand: %s\n", qPrintable(error));
+        return status;
+    }
+    std::fprintf(stderr, "qrvn-expand: %s\n", qPrintable(error));
+    return ExpandCommand::kBadInput;
+}
