@@ -44,6 +44,8 @@ public:
 private:
     static char16_t* Copy(QStringView text, char16_t* out)
     {
+        if (text.isEmpty())
+            return out; // an empty view may carry no pointer at all
         std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
         return out + text.size();
     }
