@@ -119,8 +119,8 @@ QStringList UpdaterSandbox::StandInStarts() const {
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QStringList UpdaterSandbox::LogEntries() const {
-    QFile file(UpdateLog(LogFolder()).FileForToday());
+QStringList UpdaterSandbox::LogEntries(const QString& folder) const {
+    QFile file(UpdateLog(folder.isEmpty() ? LogFolder() : folder).FileForToday());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();

@@ -47,9 +47,9 @@ public:
     // The working folders of every start of the stand-in so far.
     QStringList StandInStarts() const;
 
-    // The texts of the log entries of today, in order; a line not in the "[hh:mm:ss] text"
-    // form with CR LF comes back marked as malformed.
-    QStringList LogEntries() const;
+    // The texts of today's log entries in folder (default: LogFolder()), in order; a line not
+    // in the "[hh:mm:ss] text" form with CR LF comes back marked as malformed.
+    QStringList LogEntries(const QString& folder = QString()) const;
 
 private:
     QTemporaryDir m_root;
