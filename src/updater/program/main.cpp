@@ -1,0 +1,12 @@
+#include "CmvkUpdateDlg.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    CmvkUpdateDlg dialog({UpdaterPaths::ForThisProcess()});
+    QObject::connect(&dialog, &CmvkUpdateDlg::WorkEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    dialog.show();
+    return app.exec();
+}
