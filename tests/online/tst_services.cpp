@@ -83,8 +83,12 @@ void ServicesTest::hostileRequests() {
     client.SetPostData(post.toStdString());
     std::string reply;
     std::string headers;
-    QCOMPARE(client.Perform(reply, headers), 0);
-    QCOMPARE(client.ResponseCode, status);
+    const int result = client.Perform(reply, headers);
+    // The server may close the connection on a too-large body before curl has sent it all.
+    if (!(status == 413 && result != 0)) {
+        QCOMPARE(result, 0);
+        QCOMPARE(client.ResponseCode, status);
+    }
     if (!body.isEmpty())
         QCOMPARE(QByteArray::fromStdString(reply), body);
 
