@@ -140,7 +140,7 @@ int CNetworkClient::Perform(std::string& body, std::string& headers) {
         TrimHeaders(headers);
         long code = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
-        ResponseCode = code;
+        ResponseCode = static_cast<int>(code);
     }
     curl.reset();
     m_postData.clear();

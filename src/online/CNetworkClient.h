@@ -47,7 +47,7 @@ public:
         "is_xhr: 1",
         "is_referer: https://www.baidu.com/index.php?tn=baidu&ch=2",
     };
-    long ResponseCode = -1;
+    int ResponseCode = -1; // HTTP status of the last completed transfer
     bool m_verbose = false;
     bool m_noCookieSave = false;
 

@@ -96,7 +96,7 @@ void NetworkClientTest::postThenGet() {
     // The same instance without new post data sends a GET.
     QCOMPARE(client.Perform(body, headers), 0);
     QCOMPARE(body, std::string("GET "));
-    QCOMPARE(client.ResponseCode, 200L);
+    QCOMPARE(client.ResponseCode, 200);
 }
 
 void NetworkClientTest::requestHeaders() {
@@ -144,7 +144,7 @@ void NetworkClientTest::errorStatusIsNotAFailure() {
     std::string body;
     std::string headers;
     QCOMPARE(client.Perform(body, headers), 0);
-    QCOMPARE(client.ResponseCode, 404L);
+    QCOMPARE(client.ResponseCode, 404);
     QCOMPARE(body, std::string("404"));
 }
 
@@ -156,7 +156,7 @@ void NetworkClientTest::noRequestWithoutUrl() {
     QCOMPARE(client.Perform(body, headers), -1);
     QCOMPARE(client.PostData(), std::string("kept"));
     QVERIFY(body.empty() && headers.empty());
-    QCOMPARE(client.ResponseCode, -1L);
+    QCOMPARE(client.ResponseCode, -1);
 }
 
 void NetworkClientTest::transferFailureKeepsResponseCode() {
@@ -177,7 +177,7 @@ void NetworkClientTest::transferFailureKeepsResponseCode() {
     client.m_url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
     client.SetPostData("lost");
     QVERIFY(client.Perform(body, headers) != 0);
-    QCOMPARE(client.ResponseCode, 200L);
+    QCOMPARE(client.ResponseCode, 200);
     QVERIFY(client.PostData().empty());
 }
 

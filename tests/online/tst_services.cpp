@@ -33,7 +33,7 @@ void ServicesTest::initTestCase() {
 void ServicesTest::hostileRequests_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("post");
-    QTest::addColumn<long>("status");
+    QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     const auto hex = [](std::string_view key, const std::string& text) {
         return QByteArray::fromStdString(Envelope::EncryptToHex(key, text));
@@ -41,42 +41,42 @@ void ServicesTest::hostileRequests_data() {
     const QByteArray signIn = hex(Envelope::NOTICE_KEY, R"({"username":"demo","time":"x"})");
     QTest::newRow("sign-in under the wrong key")
         << "/clientlogin/"
-        << "act=login&code=" + signIn << 400L << QByteArray("error");
+        << "act=login&code=" + signIn << 400 << QByteArray("error");
     QTest::newRow("sign-in odd hex")
-        << "/clientlogin/" << QByteArray("act=login&code=ABC") << 400L << QByteArray("error");
+        << "/clientlogin/" << QByteArray("act=login&code=ABC") << 400 << QByteArray("error");
     QTest::newRow("sign-in no code")
-        << "/clientlogin/" << QByteArray("act=login") << 400L << QByteArray("error");
+        << "/clientlogin/" << QByteArray("act=login") << 400 << QByteArray("error");
     QTest::newRow("sign-in missing members")
         << "/clientlogin/"
-        << "act=login&code=" + hex(Envelope::ACCOUNT_KEY, "{}") << 200L << QByteArray("404");
+        << "act=login&code=" + hex(Envelope::ACCOUNT_KEY, "{}") << 200 << QByteArray("404");
     QTest::newRow("sign-in JSON array")
         << "/clientlogin/"
-        << "act=login&code=" + hex(Envelope::ACCOUNT_KEY, "[1,2]") << 400L << QByteArray("error");
+        << "act=login&code=" + hex(Envelope::ACCOUNT_KEY, "[1,2]") << 400 << QByteArray("error");
     QTest::newRow("huge body") << "/clientlogin/"
-                               << "act=login&code=" + QByteArray(3 << 20, 'A') << 413L
+                               << "act=login&code=" + QByteArray(3 << 20, 'A') << 413
                                << QByteArray();
     QTest::newRow("start report, wrong key")
         << "/clientlogin/?act=applogin&code=" + QString::fromLatin1(signIn.left(16) + "00")
-        << QByteArray() << 400L << QByteArray("error");
-    QTest::newRow("unknown act") << "/clientlogin/?act=drop&code=00" << QByteArray() << 400L
+        << QByteArray() << 400 << QByteArray("error");
+    QTest::newRow("unknown act") << "/clientlogin/?act=drop&code=00" << QByteArray() << 400
                                  << QByteArray("error");
     QTest::newRow("feedback not enciphered")
-        << "/index.php?do=universal_opinion" << QByteArray("act=opinion&code=hello") << 400L
+        << "/index.php?do=universal_opinion" << QByteArray("act=opinion&code=hello") << 400
         << QByteArray("error");
     QTest::newRow("feedback without content")
         << "/index.php?do=universal_opinion"
-        << "act=opinion&code=" + hex(Envelope::ACCOUNT_KEY, R"({"contact":"x"})") << 400L
+        << "act=opinion&code=" + hex(Envelope::ACCOUNT_KEY, R"({"contact":"x"})") << 400
         << QByteArray("error");
     QTest::newRow("path outside the packages")
-        << "/packages/..%2Fservices.db" << QByteArray() << 404L << QByteArray();
+        << "/packages/..%2Fservices.db" << QByteArray() << 404 << QByteArray();
     QTest::newRow("package not published")
-        << "/packages/services.db" << QByteArray() << 404L << QByteArray("not found");
+        << "/packages/services.db" << QByteArray() << 404 << QByteArray("not found");
 }
 
 void ServicesTest::hostileRequests() {
     QFETCH(QString, path);
     QFETCH(QByteArray, post);
-    QFETCH(long, status);
+    QFETCH(int, status);
     QFETCH(QByteArray, body);
     CNetworkClient client;
     client.m_url = m_services->BaseUrl() + path.toStdString();
@@ -156,7 +156,7 @@ void ServicesTest::pagesOfTheSites() {
     std::string reply;
     std::string headers;
     QCOMPARE(client.Perform(reply, headers), 0);
-    QCOMPARE(client.ResponseCode, 200L);
+    QCOMPARE(client.ResponseCode, 200);
     QVERIFY(QString::fromStdString(reply).contains("<title>" + title + "</title>"));
 }
 
