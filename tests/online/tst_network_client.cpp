@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,8 @@ private slots:
     void trimHeaders_data();
     void trimHeaders();
     void cookieFileOnlyWhenAsked();
+    void httpsSkipsCertificateCheck_data();
+    void httpsSkipsCertificateCheck();
 
 private:
     std::string Url(const std::string& path) const {
@@ -251,6 +255,45 @@ void NetworkClientTest::cookieFileOnlyWhenAsked() {
     QFile file(dir.filePath("cookies.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().toStdString(), g_handedCookies);
+}
+
+void NetworkClientTest::httpsSkipsCertificateCheck_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("lower case") << "https";
+    QTest::newRow("capitals") << "HTTPS";
+    QTest::newRow("mixed case") << "Https";
+}
+
+void NetworkClientTest::httpsSkipsCertificateCheck() {
+    QFETCH(QString, scheme);
+    const QString openssl = QStandardPaths::findExecutable("openssl");
+    if (openssl.isEmpty())
+        QSKIP("openssl command not installed");
+    // A self-signed certificate: a transfer only succeeds when checks are off.
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem");
+    const QString key = dir.filePath("key.pem");
+    QCOMPARE(
+        QProcess::execute(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                                    "-out", cert, "-days", "1", "-subj", "/CN=qrvn.test"}),
+        0);
+    httplib::SSLServer server(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData());
+    QVERIFY(server.is_valid());
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secure", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&server] { server.listen_after_bind(); });
+
+    CNetworkClient client;
+    client.m_url = scheme.toStdString() + "://127.0.0.1:" + std::to_string(port) + "/";
+    std::string body;
+    std::string headers;
+    const int result = client.Perform(body, headers);
+    server.stop();
+    thread.join();
+    QCOMPARE(result, 0);
+    QCOMPARE(body, std::string("secure"));
 }
 
 QTEST_GUILESS_MAIN(NetworkClientTest)
