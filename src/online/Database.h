@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+// One SQLite connection; closed when destroyed. Connections are short-lived: every store
+// operation opens its own and lets it go when done.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Creates the file when missing; a writer waits up to 15 minutes for a lock.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+    std::string LastError() const;
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};

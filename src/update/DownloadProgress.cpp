@@ -1,0 +1,3 @@
+#include "DownloadProgress.h"
+
+DownloadProgressRecord DownloadProgress;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <json/value.h>
+
+#include <string>
+#include <string_view>
+
+// The update question asked at every start, and the judgement of the download service's reply.
+namespace UpdateCheck {
+
+struct Result {
+    enum class Outcome {
+        NoUpdate, // start-up goes on
+        Forced,   // show ForcedUpdateMessage, open the maker's site, end the program
+        Offered,  // run the download window with reply
+    };
+    Outcome outcome = Outcome::NoUpdate;
+    Json::Value reply; // the parsed reply when an update is offered
+};
+
+// Where the marker file lies: "D://mvk.txt" on Windows, mvk.txt in the data root elsewhere.
+std::string MarkerFilePath(const QString& dataRoot);
+// 0 when the marker file can be opened, else 1.
+int CheckFlag(const std::string& markerPath);
+
+std::string RequestUrl(const std::string& downloadServiceUrl, int productId,
+                       std::string_view version, int checkFlag);
+
+// The reply rules, in order; performResult is CNetworkClient::Perform's result.
+Result Evaluate(int performResult, const std::string& body);
+
+// Asks the download service (a GET on the calling thread) and judges the reply.
+Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
+                      const std::string& markerPath);
+
+QString ForcedUpdateMessage(const QString& makerSiteUrl);
+
+} // namespace UpdateCheck

@@ -1,0 +1,57 @@
+#include "UpdateHandOver.h"
+
+#include "Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace UpdateHandOver {
+
+void DetachedProcessStarter::StartUpdater(const QString& programFolder) {
+#ifdef Q_OS_WIN
+    const QString name = QStringLiteral("Update.exe");
+#else
+    const QString name = QStringLiteral("Update");
+#endif
+    QProcess::startDetached(QDir(programFolder).filePath(name), {}, programFolder);
+}
+
+QStringList LeftoverNames() {
+    QStringList names = {QStringLiteral("update.txt"), QStringLiteral("Update.exe.utmp"),
+                         QStringLiteral("msvcr100.dll.utmp"), QStringLiteral("ZLibWrap.dll.utmp")};
+#ifndef Q_OS_WIN
+    // The updater's executable carries no extension here.
+    names << QStringLiteral("Update.utmp");
+#endif
+    return names;
+}
+
+void CleanUpLeftovers(const QString& programFolder) {
+    const QDir folder(programFolder);
+    for (const QString& name : LeftoverNames())
+        QFile::remove(folder.filePath(name));
+}
+
+bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUtf8) {
+    QSaveFile file(QDir(dataRoot).filePath(QStringLiteral("update.txt")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(Gbk::Encode(
+        QString::fromUtf8(packagePathUtf8.data(), static_cast<qsizetype>(packagePathUtf8.size()))));
+    return file.commit();
+}
+
+bool StartUpdaterIfPending(const QString& dataRoot, const QString& programFolder,
+                           ProcessStarter& starter) {
+    QFile record(QDir(dataRoot).filePath(QStringLiteral("update.txt")));
+    if (!record.open(QIODevice::ReadOnly))
+        return false;
+    record.close();
+    QDir::setCurrent(programFolder);
+    starter.StartUpdater(programFolder);
+    return true;
+}
+
+} // namespace UpdateHandOver

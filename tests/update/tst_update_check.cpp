@@ -1,0 +1,129 @@
+#include "CNetworkClient.h"
+#include "OnlineConfig.h"
+#include "ServicesProcess.h"
+#include "UpdateCheck.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Outcome = UpdateCheck::Result::Outcome;
+Q_DECLARE_METATYPE(Outcome)
+
+class UpdateCheckTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void replyRules_data();
+    void replyRules();
+    void requestUrl();
+    void markerFlag();
+    void againstServices_data();
+    void againstServices();
+    void forcedMessage();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ServicesProcess> m_services;
+};
+
+void UpdateCheckTest::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_services = std::make_unique<ServicesProcess>(m_dir.filePath("services"));
+    QVERIFY(m_services->Start());
+}
+
+void UpdateCheckTest::replyRules_data() {
+    QTest::addColumn<int>("perform");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("transfer failed") << 7 << QByteArray(R"({"status":"1"})") << Outcome::NoUpdate;
+    QTest::newRow("404") << 0 << QByteArray("404") << Outcome::NoUpdate;
+    QTest::newRow("404 page") << 0 << QByteArray("404 Not Found") << Outcome::NoUpdate;
+    QTest::newRow("not JSON") << 0 << QByteArray("status: 1") << Outcome::NoUpdate;
+    QTest::newRow("status 0 wins over canupdate 0")
+        << 0 << QByteArray(R"({"status":"0","canupdate":"0"})") << Outcome::NoUpdate;
+    QTest::newRow("forced") << 0 << QByteArray(R"({"status":"1","canupdate":"0"})")
+                            << Outcome::Forced;
+    QTest::newRow("offered") << 0 << QByteArray(R"({"status":"1","canupdate":"1","updateurl":"x"})")
+                             << Outcome::Offered;
+    QTest::newRow("no canupdate offers")
+        << 0 << QByteArray(R"({"status":"1"})") << Outcome::Offered;
+    QTest::newRow("null canupdate offers")
+        << 0 << QByteArray(R"({"status":"1","canupdate":null})") << Outcome::Offered;
+    QTest::newRow("boolean status")
+        << 0 << QByteArray(R"({"status":true,"canupdate":false})") << Outcome::Offered;
+    QTest::newRow("numeric status")
+        << 0 << QByteArray(R"({"status":1,"canupdate":"1"})") << Outcome::NoUpdate;
+    QTest::newRow("array top level") << 0 << QByteArray(R"(["status"])") << Outcome::NoUpdate;
+    QTest::newRow("trailing garbage")
+        << 0 << QByteArray(R"({"status":"1"} x)") << Outcome::NoUpdate;
+}
+
+void UpdateCheckTest::replyRules() {
+    QFETCH(int, perform);
+    QFETCH(QByteArray, body);
+    QFETCH(Outcome, outcome);
+    QCOMPARE(UpdateCheck::Evaluate(perform, body.toStdString()).outcome, outcome);
+}
+
+void UpdateCheckTest::requestUrl() {
+    QCOMPARE(UpdateCheck::RequestUrl("http://h:1", 18, "1.0.2.0", 1),
+             std::string("http://h:1/dl.php?appid=18&appversion=1.0.2.0&ischeck=1"));
+}
+
+void UpdateCheckTest::markerFlag() {
+    const std::string marker = UpdateCheck::MarkerFilePath(m_dir.path());
+    QCOMPARE(UpdateCheck::CheckFlag(marker), 1);
+    QFile file(QString::fromStdString(marker));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(UpdateCheck::CheckFlag(marker), 0);
+    QVERIFY(file.remove());
+}
+
+void UpdateCheckTest::againstServices_data() {
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("nothing published") << QStringList{"unpublish"} << true << Outcome::NoUpdate;
+    QTest::newRow("newer offered")
+        << QStringList{"publish", "--version", "1.0.3.0"} << true << Outcome::Offered;
+    QTest::newRow("newer forced") << QStringList{"publish", "--version", "1.0.10.0", "--forced"}
+                                  << true << Outcome::Forced;
+    QTest::newRow("same version") << QStringList{"publish", "--version", "1.0.2.0", "--forced"}
+                                  << true << Outcome::NoUpdate;
+    QTest::newRow("service down") << QStringList{"publish", "--version", "2.0"} << false
+                                  << Outcome::NoUpdate;
+}
+
+void UpdateCheckTest::againstServices() {
+    QFETCH(QStringList, command);
+    QFETCH(bool, reachable);
+    QFETCH(Outcome, outcome);
+    const QString package = m_dir.filePath("pkg.zip");
+    QFile file(package);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PK");
+    file.close();
+    if (command.first() == "publish")
+        command << "--package" << package;
+    QCOMPARE(m_services->Run(command), 0);
+    const UpdateCheck::Result result = UpdateCheck::CheckForUpdate(
+        OnlineConfig::kProductId, reachable ? m_services->BaseUrl() : DeadBaseUrl(),
+        UpdateCheck::MarkerFilePath(m_dir.path()));
+    QCOMPARE(result.outcome, outcome);
+    if (outcome == Outcome::Offered) {
+        QCOMPARE(QString::fromStdString(result.reply["newversion"].asString()), command.at(2));
+        QCOMPARE(result.reply["updateurl"].asString(), m_services->BaseUrl() + "/packages/pkg.zip");
+    }
+}
+
+void UpdateCheckTest::forcedMessage() {
+    QCOMPARE(UpdateCheck::ForcedUpdateMessage("http://127.0.0.1:18080"),
+             QStringLiteral("您的软件版本过低，为了保证您正常使用软件，请到Morvik官网 "
+                            "http://127.0.0.1:18080 下载最新版本！"));
+}
+
+QTEST_GUILESS_MAIN(UpdateCheckTest)
+#include "tst_update_check.moc"
