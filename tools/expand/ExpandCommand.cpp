@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "KeywordImport.h"
 #include "TemplateStore.h"
+#include "TextRules.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -89,7 +90,7 @@ std::optional<ExpandCommand> ExpandCommand::Parse(const QStringList& arguments, 
         return std::nullopt;
     }
     // The keyword box text goes through the same split as the window's.
-    command.m_keywords = ExpansionEngine::SplitKeywords(imported.BoxText().trimmed());
+    command.m_keywords = ExpansionEngine::SplitKeywords(TextRules::Trimmed(imported.BoxText()));
 
     if (parser.isSet(templates)) {
         const QString path = parser.value(templates);
