@@ -9,8 +9,7 @@
 #include <algorithm>
 
 CScrollLink::CScrollLink(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     m_normalFont = UiFont::Make(UiFont::Face::YaHei, 22, 400);
     m_hoverFont = UiFont::Make(UiFont::Face::YaHei, 22, 400, true);
     setMouseTracking(true);
@@ -23,20 +22,19 @@ CScrollLink::CScrollLink(QWidget* parent)
     };
 }
 
-void CScrollLink::AddEntry(const QString& text, const QString& address)
-{
+void CScrollLink::AddEntry(const QString& text, const QString& address) {
     m_entries.push_back({text, address, 0, 0});
 }
 
-void CScrollLink::SetOpener(Opener opener) { m_opener = std::move(opener); }
+void CScrollLink::SetOpener(Opener opener) {
+    m_opener = std::move(opener);
+}
 
-int CScrollLink::EntryWidth(int entry) const
-{
+int CScrollLink::EntryWidth(int entry) const {
     return entry >= 0 && entry < m_entries.size() ? m_entries[entry].width : 0;
 }
 
-void CScrollLink::Start(int restart)
-{
+void CScrollLink::Start(int restart) {
     if (m_entries.isEmpty())
         return;
     m_timer.stop();
@@ -53,14 +51,12 @@ void CScrollLink::Start(int restart)
     m_timer.start(kScrollInterval);
 }
 
-void CScrollLink::Resume()
-{
+void CScrollLink::Resume() {
     // The first step comes at once, the following ones at the normal pace.
     m_timer.start(kResumeInterval);
 }
 
-void CScrollLink::Tick()
-{
+void CScrollLink::Tick() {
     if (m_timer.isActive() && m_timer.interval() != kScrollInterval)
         m_timer.setInterval(kScrollInterval);
     if (m_entries.isEmpty() || m_copies.isEmpty())
@@ -83,8 +79,7 @@ void CScrollLink::Tick()
     update();
 }
 
-int CScrollLink::CopyAt(const QPoint& pos) const
-{
+int CScrollLink::CopyAt(const QPoint& pos) const {
     for (int i = 0; i < m_copies.size(); ++i) {
         const Entry& e = m_entries[m_copies[i].entry];
         const int left = std::max(m_copies[i].x, 0);
@@ -96,8 +91,7 @@ int CScrollLink::CopyAt(const QPoint& pos) const
     return -1;
 }
 
-void CScrollLink::mouseMoveEvent(QMouseEvent* event)
-{
+void CScrollLink::mouseMoveEvent(QMouseEvent* event) {
     const int copy = CopyAt(event->position().toPoint());
     if (copy >= 0 && !m_hovering) {
         m_timer.stop();
@@ -114,8 +108,7 @@ void CScrollLink::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
-void CScrollLink::leaveEvent(QEvent* event)
-{
+void CScrollLink::leaveEvent(QEvent* event) {
     if (m_hovering) {
         m_hovering = false;
         m_hoveredEntry = -1;
@@ -126,8 +119,7 @@ void CScrollLink::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-void CScrollLink::mouseReleaseEvent(QMouseEvent* event)
-{
+void CScrollLink::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     if (m_hovering && m_hoveredEntry >= 0 && !m_entries[m_hoveredEntry].address.isEmpty() &&
@@ -135,8 +127,7 @@ void CScrollLink::mouseReleaseEvent(QMouseEvent* event)
         m_opener(m_entries[m_hoveredEntry].address);
 }
 
-void CScrollLink::paintEvent(QPaintEvent*)
-{
+void CScrollLink::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.setClipRect(rect());

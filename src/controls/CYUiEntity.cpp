@@ -40,9 +40,11 @@ void CYUiEntity::InitSkin(bool resizable, bool childPanel) {
     m_captionBand = SkinImage::Load(SkinImage::PathOf(QStringLiteral("top_bk.png")));
 
     if (m_resizable && !m_childPanel) {
-        setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-        setMouseTracking(true);
         const QRect screen = AvailableArea();
+        // The minimum never exceeds the work area, or a small screen could not maximise.
+        setMinimumSize(std::min(kMinTrackWidth, screen.width()),
+                       std::min(kMinTrackHeight, screen.height()));
+        setMouseTracking(true);
         const QScreen* primary = QGuiApplication::primaryScreen();
         const QSize full = primary ? primary->geometry().size() : screen.size();
         const int w = std::max(static_cast<int>(0.8 * full.width()), 1200);
