@@ -92,8 +92,7 @@ void xedit::UpdateMargins() {
         top = kFrame + std::max(0, (client - fm.leading() - fm.height()) / 2);
         left = kFrame + 2;
     }
-    setViewportMargins(left - kFrame, top - kFrame, 0, 0);
-    setContentsMargins(kFrame, kFrame, kFrame, kFrame);
+    setViewportMargins(left, top, kFrame, kFrame);
 }
 
 bool xedit::event(QEvent* event) {
