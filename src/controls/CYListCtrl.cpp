@@ -116,6 +116,15 @@ bool CYListCtrl::IsRowHovered(int row) const {
     return row >= 0 && row < m_rowCount && m_rows[size_t(row)].hovered;
 }
 
+std::vector<int> CYListCtrl::TickedRows() const {
+    std::vector<int> rows;
+    rows.reserve(size_t(TickedCount()));
+    for (int i = 0; i < m_rowCount; ++i)
+        if (m_rows[size_t(i)].ticked)
+            rows.push_back(i);
+    return rows;
+}
+
 int CYListCtrl::TickedCount() const {
     std::lock_guard<std::mutex> lock(m_tickLock);
     return m_tickedCount;

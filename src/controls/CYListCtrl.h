@@ -43,6 +43,8 @@ public:
     bool IsHeaderChecked() const;
 
     int RowCount() const { return m_rowCount; }
+    // Row states are GUI-thread data: a worker that needs the ticked rows gets this snapshot.
+    std::vector<int> TickedRows() const;
     int Capacity() const { return m_capacity; }
     bool IsRowTicked(int row) const;
     bool IsRowSelected(int row) const;

@@ -109,6 +109,8 @@ void TestCYListCtrl::clickRules() {
     QCOMPARE(Rows(*f.list, &CYListCtrl::IsRowTicked), ticked);
     QCOMPARE(Rows(*f.list, &CYListCtrl::IsRowSelected), selected);
     QCOMPARE(f.list->TickedCount(), ticked.size());
+    const std::vector<int> snapshot = f.list->TickedRows();
+    QCOMPARE(QList<int>(snapshot.begin(), snapshot.end()), ticked);
     QCOMPARE(f.list->IsHeaderChecked(), header);
     QCOMPARE(f.list->AnchorRow(), anchor);
     if (steps.contains('p'))

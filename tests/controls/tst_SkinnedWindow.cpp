@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -68,6 +69,8 @@ private slots:
     void fixedDialogMovesByCaptionOnly();
     void resizableWindowRules();
     void hooksAndMissingImages();
+    void captionBand_data();
+    void captionBand();
     void buttonSlices_data();
     void buttonSlices();
     void buttonMissingImage();
@@ -206,6 +209,50 @@ void TestSkinnedWindow::hooksAndMissingImages() {
     QCOMPARE(shot.pixelColor(200, 100), QColor(Qt::white));
     w.done(0);
     QVERIFY(!w.IsSkinReady());
+}
+
+void TestSkinnedWindow::captionBand_data() {
+    QTest::addColumn<bool>("resizable");
+    QTest::addColumn<bool>("child");
+    QTest::addColumn<QColor>("bandColour");
+    QTest::addColumn<QColor>("frameColour");
+    const QColor blue(37, 130, 200);
+    QTest::newRow("fixed dialog") << false << false << blue << QColor(76, 111, 160);
+    QTest::newRow("resizable window") << true << false << QColor(Qt::white) << QColor(76, 111, 160);
+    QTest::newRow("child panel") << false << true << QColor(Qt::white) << QColor(Qt::white);
+}
+
+void TestSkinnedWindow::captionBand() {
+    QFETCH(bool, resizable);
+    QFETCH(bool, child);
+    QFETCH(QColor, bandColour);
+    QFETCH(QColor, frameColour);
+
+    // Only the pixel at (1, 0) of the band image is used, stretched over the band.
+    QTemporaryDir dir;
+    QImage band(4, 33, QImage::Format_ARGB32);
+    band.fill(Qt::red);
+    band.setPixelColor(1, 0, QColor(37, 130, 200));
+    QVERIFY(band.save(dir.filePath("top_bk.png")));
+    SkinImage::SetFolder(dir.path());
+
+    QWidget host;
+    host.resize(700, 500);
+    auto* w = new CYUiEntity(child ? &host : nullptr);
+    std::unique_ptr<CYUiEntity> owned(child ? nullptr : w);
+    w->InitSkin(resizable, child);
+    if (!resizable)
+        w->SetTitleAndSize(QStringLiteral("标题"), 300, 150);
+    if (child)
+        host.show();
+    w->show();
+    const QImage shot = w->grab().toImage();
+    SkinImage::SetFolder(m_skin.path());
+    QCOMPARE(shot.pixelColor(150, 1), bandColour);
+    QCOMPARE(shot.pixelColor(w->width() - 2, 32), bandColour);
+    QCOMPARE(shot.pixelColor(150, 33), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(0, 80), frameColour);
+    QCOMPARE(shot.pixelColor(w->width() - 1, 80), frameColour);
 }
 
 void TestSkinnedWindow::buttonSlices_data() {
