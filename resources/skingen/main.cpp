@@ -20,23 +20,26 @@ const QColor kBlueLight(64, 152, 220);
 const QColor kBlueDark(26, 102, 162);
 const QColor kDisabled(188, 196, 206);
 
-QString g_root;
-int g_failures = 0;
-
 QImage NewImage(int w, int h, QColor fill = Qt::transparent) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(fill);
     return img;
 }
 
-void Save(const QString& sub, const QString& name, const QImage& img) {
-    QDir().mkpath(g_root + "/" + sub);
-    const QString path = g_root + "/" + sub + "/" + name;
-    if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        ++g_failures;
+// Writes the images under one output root and counts the files it could not write.
+struct SkinWriter {
+    QString root;
+    int failures = 0;
+
+    void Save(const QString& sub, const QString& name, const QImage& img) {
+        QDir().mkpath(root + "/" + sub);
+        const QString path = root + "/" + sub + "/" + name;
+        if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failures;
+        }
     }
-}
+};
 
 // A strip of equal-width state slices: normal, hovered, pressed, disabled.
 using SliceFn = std::function<void(QPainter&, const QRect&, int state)>;
@@ -102,10 +105,10 @@ void DrawClose(QPainter& p, const QRect& r, int state, int half) {
     p.drawLine(c + QPointF(-half, half), c + QPointF(half, -half));
 }
 
-void MakeCaption() {
+void MakeCaption(SkinWriter& out) {
     // Caption band: the pixel at (1, 0) is stretched over the band, the height sets its depth.
     QImage band = NewImage(4, 33, kBlue);
-    Save("skin", "top_bk.png", band);
+    out.Save("skin", "top_bk.png", band);
 
     QImage logo = NewImage(18, 18);
     {
@@ -120,12 +123,12 @@ void MakeCaption() {
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
     }
-    Save("skin", "top_logo.png", logo);
+    out.Save("skin", "top_logo.png", logo);
 
-    Save("skin", "top_close.png",
-         Strip(30, 30, 4, [](QPainter& p, const QRect& r, int s) { DrawClose(p, r, s, 5); }));
-    Save("skin", "main_close.png",
-         Strip(36, 32, 4, [](QPainter& p, const QRect& r, int s) { DrawClose(p, r, s, 6); }));
+    out.Save("skin", "top_close.png",
+             Strip(30, 30, 4, [](QPainter& p, const QRect& r, int s) { DrawClose(p, r, s, 5); }));
+    out.Save("skin", "main_close.png",
+             Strip(36, 32, 4, [](QPainter& p, const QRect& r, int s) { DrawClose(p, r, s, 6); }));
 
     auto glyphButton = [](const std::function<void(QPainter&, const QRectF&)>& glyph) {
         return Strip(28, 26, 4, [glyph](QPainter& p, const QRect& r, int s) {
@@ -135,49 +138,51 @@ void MakeCaption() {
             glyph(p, QRectF(r).adjusted(8, 7, -8, -7));
         });
     };
-    Save("skin", "top_min.png", glyphButton([](QPainter& p, const QRectF& g) {
-             p.drawLine(QPointF(g.left(), g.bottom() - 2), QPointF(g.right(), g.bottom() - 2));
-         }));
-    Save("skin", "top_max.png",
-         glyphButton([](QPainter& p, const QRectF& g) { p.drawRect(g.adjusted(0, 0, 0, -1)); }));
-    Save("skin", "top_normal.png", glyphButton([](QPainter& p, const QRectF& g) {
-             QRectF back = g.adjusted(3, 0, 0, -4);
-             QRectF front = g.adjusted(0, 3, -3, -1);
-             p.drawLine(back.topLeft(), back.topRight());
-             p.drawLine(back.topRight(), back.bottomRight());
-             p.drawRect(front);
-         }));
-    Save("skin", "top_menu.png", glyphButton([](QPainter& p, const QRectF& g) {
-             for (int i = 0; i < 3; ++i) {
-                 qreal y = g.top() + 1 + i * (g.height() - 3) / 2.0;
-                 p.drawLine(QPointF(g.left(), y), QPointF(g.right(), y));
-             }
-         }));
-    Save("skin", "top_feedback.png", glyphButton([](QPainter& p, const QRectF& g) {
-             QRectF env = g.adjusted(-1, 1, 1, 0);
-             p.drawRect(env);
-             p.drawLine(env.topLeft(), QPointF(env.center().x(), env.center().y() + 1));
-             p.drawLine(env.topRight(), QPointF(env.center().x(), env.center().y() + 1));
-         }));
+    out.Save("skin", "top_min.png", glyphButton([](QPainter& p, const QRectF& g) {
+                 p.drawLine(QPointF(g.left(), g.bottom() - 2), QPointF(g.right(), g.bottom() - 2));
+             }));
+    out.Save("skin", "top_max.png", glyphButton([](QPainter& p, const QRectF& g) {
+                 p.drawRect(g.adjusted(0, 0, 0, -1));
+             }));
+    out.Save("skin", "top_normal.png", glyphButton([](QPainter& p, const QRectF& g) {
+                 QRectF back = g.adjusted(3, 0, 0, -4);
+                 QRectF front = g.adjusted(0, 3, -3, -1);
+                 p.drawLine(back.topLeft(), back.topRight());
+                 p.drawLine(back.topRight(), back.bottomRight());
+                 p.drawRect(front);
+             }));
+    out.Save("skin", "top_menu.png", glyphButton([](QPainter& p, const QRectF& g) {
+                 for (int i = 0; i < 3; ++i) {
+                     qreal y = g.top() + 1 + i * (g.height() - 3) / 2.0;
+                     p.drawLine(QPointF(g.left(), y), QPointF(g.right(), y));
+                 }
+             }));
+    out.Save("skin", "top_feedback.png", glyphButton([](QPainter& p, const QRectF& g) {
+                 QRectF env = g.adjusted(-1, 1, 1, 0);
+                 p.drawRect(env);
+                 p.drawLine(env.topLeft(), QPointF(env.center().x(), env.center().y() + 1));
+                 p.drawLine(env.topRight(), QPointF(env.center().x(), env.center().y() + 1));
+             }));
 }
 
-void MakeButtons() {
+void MakeButtons(SkinWriter& out) {
     auto plain = [](QColor base) {
         return [base](QPainter& p, const QRect& r, int s) { ButtonBody(p, r, s, base); };
     };
-    Save("skin", "btn_tongyong.png", Strip(88, 30, 4, plain(kBlue)));
-    Save("skin", "btn_import.png", Strip(80, 30, 4, plain(kSteel)));
-    Save("skin", "btn_KSTC.png", Strip(120, 36, 4, plain(kBlue)));
-    Save("skin", "btn_insert.png", Strip(90, 28, 4, plain(kBlue)));
+    out.Save("skin", "btn_tongyong.png", Strip(88, 30, 4, plain(kBlue)));
+    out.Save("skin", "btn_import.png", Strip(80, 30, 4, plain(kSteel)));
+    out.Save("skin", "btn_KSTC.png", Strip(120, 36, 4, plain(kBlue)));
+    out.Save("skin", "btn_insert.png", Strip(90, 28, 4, plain(kBlue)));
 
     // "new word" buttons in the word-list captions: small, with a plus sign of their own.
-    Save("skin", "btn_insertmoban.png", Strip(24, 24, 4, [](QPainter& p, const QRect& r, int s) {
-             ButtonBody(p, r.adjusted(2, 2, -2, -2), s);
-             p.setPen(GlyphPen(s, 2));
-             QPointF c = QRectF(r).center();
-             p.drawLine(c + QPointF(-5, 0), c + QPointF(5, 0));
-             p.drawLine(c + QPointF(0, -5), c + QPointF(0, 5));
-         }));
+    out.Save("skin", "btn_insertmoban.png",
+             Strip(24, 24, 4, [](QPainter& p, const QRect& r, int s) {
+                 ButtonBody(p, r.adjusted(2, 2, -2, -2), s);
+                 p.setPen(GlyphPen(s, 2));
+                 QPointF c = QRectF(r).center();
+                 p.drawLine(c + QPointF(-5, 0), c + QPointF(5, 0));
+                 p.drawLine(c + QPointF(0, -5), c + QPointF(0, 5));
+             }));
 
     // Collapse/expand toggles of the template panels: 3 slices, chevron up (shown panel,
     // "收缩") or down (hidden panel, "展开"). The captions are drawn by the button.
@@ -203,12 +208,12 @@ void MakeButtons() {
         });
     };
     for (const char* panel : {"ask", "normal", "custom"}) {
-        Save("skin", QString("btn_%1_shensuo1.png").arg(panel), toggle(true));
-        Save("skin", QString("btn_%1_shensuo.png").arg(panel), toggle(false));
+        out.Save("skin", QString("btn_%1_shensuo1.png").arg(panel), toggle(true));
+        out.Save("skin", QString("btn_%1_shensuo.png").arg(panel), toggle(false));
     }
 }
 
-void MakeMainWindowParts() {
+void MakeMainWindowParts(SkinWriter& out) {
     QImage top = NewImage(8, 35);
     {
         QPainter p(&top);
@@ -217,7 +222,7 @@ void MakeMainWindowParts() {
         g.setColorAt(1, kBlue);
         p.fillRect(top.rect(), g);
     }
-    Save("skin", "main_top_bk.png", top);
+    out.Save("skin", "main_top_bk.png", top);
 
     QImage bottom = NewImage(8, 28);
     {
@@ -226,7 +231,7 @@ void MakeMainWindowParts() {
         p.setPen(QColor(206, 218, 232));
         p.drawLine(0, 0, 7, 0);
     }
-    Save("skin", "main_bottom.png", bottom);
+    out.Save("skin", "main_bottom.png", bottom);
 
     QImage grip = NewImage(20, 28);
     {
@@ -240,7 +245,7 @@ void MakeMainWindowParts() {
             for (int j = 0; j <= i; ++j)
                 p.drawRect(15 - j * 4, 23 - (2 - i) * 4 - 0, 2, 2);
     }
-    Save("skin", "main_bottom_right.png", grip);
+    out.Save("skin", "main_bottom_right.png", grip);
 
     // Strip behind captions: a light blue band; pixel (2, 1) is used as a flat fill.
     QImage bg = NewImage(4, 44);
@@ -250,7 +255,7 @@ void MakeMainWindowParts() {
         p.setPen(QColor(206, 222, 240));
         p.drawLine(0, 43, 3, 43);
     }
-    Save("skin", "bg.png", bg);
+    out.Save("skin", "bg.png", bg);
 
     QImage laba = NewImage(18, 18);
     {
@@ -272,12 +277,12 @@ void MakeMainWindowParts() {
         p.drawArc(QRectF(8, 5, 6, 8), -50 * 16, 100 * 16);
         p.drawArc(QRectF(8, 2, 9, 14), -50 * 16, 100 * 16);
     }
-    Save("skin", "laba.png", laba);
+    out.Save("skin", "laba.png", laba);
 }
 
-void MakeDialogParts() {
+void MakeDialogParts(SkinWriter& out) {
     QImage line = NewImage(300, 1, QColor(212, 212, 212));
-    Save("skin", "line.png", line);
+    out.Save("skin", "line.png", line);
 
     // Four 6 x 6 quarter-circle corners (top-left, top-right, bottom-left, bottom-right).
     QImage corner = NewImage(12, 12);
@@ -288,7 +293,7 @@ void MakeDialogParts() {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
     }
-    Save("skin", "corner.png", corner);
+    out.Save("skin", "corner.png", corner);
 
     QImage head = NewImage(348, 140);
     {
@@ -305,19 +310,19 @@ void MakeDialogParts() {
         p.setBrush(QColor(255, 255, 255, 16));
         p.drawEllipse(QPointF(180, 120), 120, 40);
     }
-    Save("skin", "top_bg_logo.png", head);
+    out.Save("skin", "top_bg_logo.png", head);
 
     auto wide = [](QPainter& p, const QRect& r, int s) { ButtonBody(p, r, s); };
-    Save("skin", "mvk_login_button2.png", Strip(176, 38, 4, wide));
+    out.Save("skin", "mvk_login_button2.png", Strip(176, 38, 4, wide));
     // Busy strip of the sign-in button: three slices with a row of dots.
-    Save("skin", "loging.png", Strip(176, 38, 3, [](QPainter& p, const QRect& r, int s) {
-             ButtonBody(p, r, 0, kSteel);
-             p.setPen(Qt::NoPen);
-             for (int i = 0; i < 3; ++i) {
-                 p.setBrush(i == s ? QColor(Qt::white) : QColor(255, 255, 255, 110));
-                 p.drawEllipse(QPointF(r.center().x() - 12 + i * 12, r.center().y() + 1), 3, 3);
-             }
-         }));
+    out.Save("skin", "loging.png", Strip(176, 38, 3, [](QPainter& p, const QRect& r, int s) {
+                 ButtonBody(p, r, 0, kSteel);
+                 p.setPen(Qt::NoPen);
+                 for (int i = 0; i < 3; ++i) {
+                     p.setBrush(i == s ? QColor(Qt::white) : QColor(255, 255, 255, 110));
+                     p.drawEllipse(QPointF(r.center().x() - 12 + i * 12, r.center().y() + 1), 3, 3);
+                 }
+             }));
 
     // Progress bar: empty left end 0-3, track column 5, right end 16-19; filled left end
     // 20-23 and filled body 28-31, cut from row 1 down.
@@ -342,12 +347,12 @@ void MakeDialogParts() {
         p.fillRect(28, 1, 4, h - 2, g);
         p.fillRect(20, 1, 1, h - 2, kBlueDark);
     }
-    Save("skin", "liuc_bar.png", bar);
+    out.Save("skin", "liuc_bar.png", bar);
 }
 
 // Bitmaps built into the list controls: ticked (139) and empty (140) tick boxes, 25 x 25 on the
 // transparent key colour, and the header strip (149).
-void MakeListBitmaps() {
+void MakeListBitmaps(SkinWriter& out) {
     auto box = [](bool ticked) {
         QImage img = NewImage(25, 25, QColor(255, 0, 0));
         QPainter p(&img);
@@ -370,8 +375,8 @@ void MakeListBitmaps() {
         }
         return img;
     };
-    Save("bitmaps", "139.png", box(true));
-    Save("bitmaps", "140.png", box(false));
+    out.Save("bitmaps", "139.png", box(true));
+    out.Save("bitmaps", "140.png", box(false));
 
     QImage header = NewImage(4, 26);
     {
@@ -383,7 +388,7 @@ void MakeListBitmaps() {
         p.setPen(QColor(200, 212, 228));
         p.drawLine(0, 25, 3, 25);
     }
-    Save("bitmaps", "149.png", header);
+    out.Save("bitmaps", "149.png", header);
 }
 
 } // namespace
@@ -394,11 +399,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <output-root>\n", argv[0]);
         return 2;
     }
-    g_root = QString::fromLocal8Bit(argv[1]);
-    MakeCaption();
-    MakeButtons();
-    MakeMainWindowParts();
-    MakeDialogParts();
-    MakeListBitmaps();
-    return g_failures == 0 ? 0 : 1;
+    SkinWriter out;
+    out.root = QString::fromLocal8Bit(argv[1]);
+    MakeCaption(out);
+    MakeButtons(out);
+    MakeMainWindowParts(out);
+    MakeDialogParts(out);
+    MakeListBitmaps(out);
+    return out.failures == 0 ? 0 : 1;
 }

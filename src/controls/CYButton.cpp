@@ -3,8 +3,10 @@
 #include "SkinImage.h"
 #include "UiFont.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 CYButton::CYButton(QWidget* parent)
     : QAbstractButton(parent) {
@@ -75,6 +77,16 @@ void CYButton::SetStateAndRedraw(int state) {
     update();
 }
 
+bool CYButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        if (m_tooltipWanted && !m_tooltipText.isEmpty())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_tooltipText, this,
+                               QRect(), kTooltipVisibleMs);
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
 void CYButton::enterEvent(QEnterEvent* event) {
     if (m_state == Normal)
         SetStateAndRedraw(Hovered);
@@ -84,6 +96,7 @@ void CYButton::enterEvent(QEnterEvent* event) {
 void CYButton::leaveEvent(QEvent* event) {
     if (m_state == Hovered)
         SetStateAndRedraw(Normal);
+    QToolTip::hideText();
     QAbstractButton::leaveEvent(event);
 }
 

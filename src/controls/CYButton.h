@@ -13,6 +13,7 @@ public:
     enum State { Normal = 0, Hovered = 1, Pressed = 2 };
     static constexpr int kDisabledSlice = 3;
     static constexpr int kMaxCaptionLength = 259;
+    static constexpr int kTooltipVisibleMs = 5000;
 
     explicit CYButton(QWidget* parent = nullptr);
     CYButton(const QString& caption, QWidget* parent);
@@ -38,6 +39,7 @@ public:
     QSize sizeHint() const override { return {m_sliceWidth, m_sliceHeight}; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
