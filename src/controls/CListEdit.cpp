@@ -9,8 +9,12 @@ CListEdit::CListEdit(QWidget* list, QWidget* parent)
     , m_list(list) {}
 
 void CListEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter belongs to the edit: it must not also press the dialog's default button.
         ControlMessages::Send(m_list, ControlMessages::WM_LISTEDIT_DONE);
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

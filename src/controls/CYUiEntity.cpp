@@ -238,9 +238,10 @@ void CYUiEntity::done(int result) {
 }
 
 void CYUiEntity::showEvent(QShowEvent* event) {
-    // A dialog that did not set itself up with other flags gets the fixed-dialog skin.
+    // A dialog that did not set itself up gets the fixed-dialog skin; a dialog shown again
+    // after it ended is set up again with the flags it had.
     if (!m_skinReady)
-        InitSkin(false, false);
+        InitSkin(m_resizable, m_childPanel);
     QDialog::showEvent(event);
 }
 

@@ -3,7 +3,9 @@
 #include "xedit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -61,6 +63,7 @@ private slots:
     void endOfEdit_data();
     void endOfEdit();
     void typingStopsAt29Characters();
+    void enterEndsEditOnly();
     void doubleClickOpensOnlyPlaceholders();
     void columnWidensForLongWords();
     void hintFocusCycle_data();
@@ -144,6 +147,29 @@ void TestWordEditing::typingStopsAt29Characters() {
     QTest::keyClick(f.list->Editor(), Qt::Key_Enter);
     QCOMPARE(f.Words(), QStringList{QString(29, QChar('a'))});
     QCOMPARE(f.messages.size(), 1);
+}
+
+void TestWordEditing::enterEndsEditOnly() {
+    QDialog dialog;
+    auto* list = new CUgListCtrl(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->setDefault(true);
+    ok->move(0, 200);
+    list->resize(250, 180);
+    list->AddColumn(QStringLiteral("名词"), 192);
+    list->SetEditableColumns({0});
+    list->InsertItem(0, CUgListCtrl::kPlaceholder);
+    int accepted = 0;
+    connect(ok, &QPushButton::clicked, [&] { ++accepted; });
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    list->BeginEditRow(0);
+    list->Editor()->setText(QStringLiteral("手机"));
+    QTest::keyClick(list->Editor(), Qt::Key_Return);
+    QCOMPARE(list->GetItemText(0, 0), QStringLiteral("手机"));
+    QCOMPARE(accepted, 0);
+    QVERIFY(dialog.isVisible());
 }
 
 void TestWordEditing::doubleClickOpensOnlyPlaceholders() {
