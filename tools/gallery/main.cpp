@@ -1,9 +1,10 @@
 // Shows every skinned control. With --screenshots DIR it saves pictures of the gallery, its
-// open popup menu and the skin image set, then quits.
+// open popup menu, a small fixed dialog and the skin image set, then quits.
 #include "CUgListCtrl.h"
 #include "CYListCtrl.h"
 #include "GalleryWindow.h"
 #include "SkinImage.h"
+#include "SkinPreviewDialog.h"
 #include "UiFont.h"
 
 #include <QApplication>
@@ -116,6 +117,10 @@ int main(int argc, char** argv) {
         });
         window.OpenMenu();
         failures += !Save(SkinSheet(), shotDir + "/skin-sheet.png");
+        SkinPreviewDialog preview;
+        preview.show();
+        QApplication::processEvents();
+        failures += !Save(preview.grab().toImage(), shotDir + "/dialog-preview.png");
         app.exit(failures == 0 ? 0 : 1);
     });
     return app.exec();
