@@ -3,9 +3,10 @@
 #include "SkinImage.h"
 #include "UiFont.h"
 
-#include <QHelpEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 
 CYButton::CYButton(QWidget* parent)
@@ -78,18 +79,21 @@ void CYButton::SetStateAndRedraw(int state) {
 }
 
 bool CYButton::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        if (m_tooltipWanted && !m_tooltipText.isEmpty())
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_tooltipText, this,
-                               QRect(), kTooltipVisibleMs);
+    // The tip shows almost at once after the pointer enters, not after the style's delay.
+    if (event->type() == QEvent::ToolTip)
         return true;
-    }
     return QAbstractButton::event(event);
 }
 
 void CYButton::enterEvent(QEnterEvent* event) {
     if (m_state == Normal)
         SetStateAndRedraw(Hovered);
+    if (m_tooltipWanted && !m_tooltipText.isEmpty()) {
+        QTimer::singleShot(kTooltipDelayMs, this, [this] {
+            if (underMouse())
+                QToolTip::showText(QCursor::pos(), m_tooltipText, this, QRect(), kTooltipVisibleMs);
+        });
+    }
     QAbstractButton::enterEvent(event);
 }
 

@@ -14,6 +14,7 @@ public:
     static constexpr int kDisabledSlice = 3;
     static constexpr int kMaxCaptionLength = 259;
     static constexpr int kTooltipVisibleMs = 5000;
+    static constexpr int kTooltipDelayMs = 10;
 
     explicit CYButton(QWidget* parent = nullptr);
     CYButton(const QString& caption, QWidget* parent);

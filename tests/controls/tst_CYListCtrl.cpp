@@ -3,6 +3,7 @@
 #include "ListFixture.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <thread>
@@ -19,6 +20,7 @@ private slots:
     void setRowCountFromWorkerThread();
     void nothingBeforeFirstRowCount();
     void paintAsksOnlyVisibleRows();
+    void doubleClickAndContextMenuReachOwner();
 };
 
 // Steps: "bN" tick-box click on row N, "pN" plain click, "sN" Shift click, "cN" Ctrl click,
@@ -226,6 +228,24 @@ void TestCYListCtrl::paintAsksOnlyVisibleRows() {
     f.Click(350499, false);
     QCOMPARE(f.list->TickedCount(), 1);
     QVERIFY(f.list->IsRowTicked(350499));
+}
+
+void TestCYListCtrl::doubleClickAndContextMenuReachOwner() {
+    ListFixture f(10);
+    QList<int> doubled, menus;
+    connect(f.list, &CYListCtrl::rowDoubleClicked, [&](int row) { doubled << row; });
+    connect(f.list, &CYListCtrl::contextMenuRequested,
+            [&](const QPoint&, int row) { menus << row; });
+    f.Click(3, false);
+    f.Send(QEvent::MouseButtonDblClick, f.RowPoint(3, false), Qt::LeftButton, Qt::LeftButton);
+    f.Send(QEvent::MouseButtonRelease, f.RowPoint(3, false), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(doubled, QList<int>{3});
+    QCOMPARE(Rows(*f.list, &CYListCtrl::IsRowTicked), QList<int>{3}); // no second toggle
+
+    const QPoint at = f.RowPoint(6, false);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, f.list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(f.list->viewport(), &menu);
+    QCOMPARE(menus, QList<int>{6});
 }
 
 QTEST_MAIN(TestCYListCtrl)
