@@ -1,4 +1,5 @@
 #include "CNetworkClient.h"
+#include "ServicesProcess.h"
 
 #include <httplib.h>
 
@@ -9,10 +10,6 @@
 #include <QTest>
 
 #include <thread>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 // A small in-process server whose routes report what the client sent.
 class NetworkClientTest : public QObject {
@@ -35,7 +32,8 @@ private slots:
     void httpsSkipsCertificateCheck();
 
 private:
-    std::string Url(const std::string& path) const {
+    std::string Url(const std::string& path) const
+    {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
 
@@ -44,7 +42,8 @@ private:
     int m_port = 0;
 };
 
-void NetworkClientTest::initTestCase() {
+void NetworkClientTest::initTestCase()
+{
     m_server.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("GET " + req.body, "text/plain");
     });
@@ -82,13 +81,15 @@ void NetworkClientTest::initTestCase() {
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
 }
 
-void NetworkClientTest::cleanupTestCase() {
+void NetworkClientTest::cleanupTestCase()
+{
     m_server.stop();
     if (m_thread.joinable())
         m_thread.join();
 }
 
-void NetworkClientTest::postThenGet() {
+void NetworkClientTest::postThenGet()
+{
     CNetworkClient client;
     client.m_url = Url("/echo");
     client.SetPostData("act=login&code=ABCDEF");
@@ -103,7 +104,8 @@ void NetworkClientTest::postThenGet() {
     QCOMPARE(client.ResponseCode, 200);
 }
 
-void NetworkClientTest::requestHeaders() {
+void NetworkClientTest::requestHeaders()
+{
     CNetworkClient client;
     client.m_url = Url("/headers");
     std::string body;
@@ -128,7 +130,8 @@ void NetworkClientTest::requestHeaders() {
     QVERIFY(body.find("Referer=http://example.invalid/from\n") != std::string::npos);
 }
 
-void NetworkClientTest::redirectsLeaveLastHeaderBlock() {
+void NetworkClientTest::redirectsLeaveLastHeaderBlock()
+{
     CNetworkClient client;
     client.m_url = Url("/hop1");
     std::string body;
@@ -142,7 +145,8 @@ void NetworkClientTest::redirectsLeaveLastHeaderBlock() {
     QVERIFY(headers.size() >= 2 && headers.substr(headers.size() - 2) != "\r\n");
 }
 
-void NetworkClientTest::errorStatusIsNotAFailure() {
+void NetworkClientTest::errorStatusIsNotAFailure()
+{
     CNetworkClient client;
     client.m_url = Url("/missing");
     std::string body;
@@ -152,7 +156,8 @@ void NetworkClientTest::errorStatusIsNotAFailure() {
     QCOMPARE(body, std::string("404"));
 }
 
-void NetworkClientTest::noRequestWithoutUrl() {
+void NetworkClientTest::noRequestWithoutUrl()
+{
     CNetworkClient client;
     client.SetPostData("kept");
     std::string body = "x";
@@ -163,29 +168,22 @@ void NetworkClientTest::noRequestWithoutUrl() {
     QCOMPARE(client.ResponseCode, -1);
 }
 
-void NetworkClientTest::transferFailureKeepsResponseCode() {
+void NetworkClientTest::transferFailureKeepsResponseCode()
+{
     CNetworkClient client;
     client.m_url = Url("/echo");
     std::string body;
     std::string headers;
     QCOMPARE(client.Perform(body, headers), 0);
-    // A port nobody listens on: bind one and let it go.
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    client.m_url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    client.m_url = DeadBaseUrl() + "/";
     client.SetPostData("lost");
     QVERIFY(client.Perform(body, headers) != 0);
     QCOMPARE(client.ResponseCode, 200);
     QVERIFY(client.PostData().empty());
 }
 
-void NetworkClientTest::cookieFilter_data() {
+void NetworkClientTest::cookieFilter_data()
+{
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("kept");
     QTest::newRow("plain line kept") << "a.com\tFALSE\t/\tFALSE\t0\tsid\tabc\n"
@@ -204,13 +202,15 @@ void NetworkClientTest::cookieFilter_data() {
                                      << "z\n";
 }
 
-void NetworkClientTest::cookieFilter() {
+void NetworkClientTest::cookieFilter()
+{
     QFETCH(QString, list);
     QFETCH(QString, kept);
     QCOMPARE(QString::fromStdString(CNetworkClient::FilterCookieLines(list.toStdString())), kept);
 }
 
-void NetworkClientTest::trimHeaders_data() {
+void NetworkClientTest::trimHeaders_data()
+{
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("trimmed");
     QTest::newRow("single block") << "HTTP/1.1 200 OK\r\nA: 1\r\n\r\n"
@@ -222,7 +222,8 @@ void NetworkClientTest::trimHeaders_data() {
                                        << "";
 }
 
-void NetworkClientTest::trimHeaders() {
+void NetworkClientTest::trimHeaders()
+{
     QFETCH(QString, raw);
     QFETCH(QString, trimmed);
     std::string headers = raw.toStdString();
@@ -232,12 +233,14 @@ void NetworkClientTest::trimHeaders() {
 
 namespace {
 std::string g_handedCookies;
-void RememberCookies(std::string text) {
+void RememberCookies(std::string text)
+{
     g_handedCookies = std::move(text);
 }
 } // namespace
 
-void NetworkClientTest::cookieFileOnlyWhenAsked() {
+void NetworkClientTest::cookieFileOnlyWhenAsked()
+{
     QTemporaryDir dir;
     CNetworkClient client;
     client.m_url = Url("/cookies");
@@ -257,14 +260,16 @@ void NetworkClientTest::cookieFileOnlyWhenAsked() {
     QCOMPARE(file.readAll().toStdString(), g_handedCookies);
 }
 
-void NetworkClientTest::httpsSkipsCertificateCheck_data() {
+void NetworkClientTest::httpsSkipsCertificateCheck_data()
+{
     QTest::addColumn<QString>("scheme");
     QTest::newRow("lower case") << "https";
     QTest::newRow("capitals") << "HTTPS";
     QTest::newRow("mixed case") << "Https";
 }
 
-void NetworkClientTest::httpsSkipsCertificateCheck() {
+void NetworkClientTest::httpsSkipsCertificateCheck()
+{
     QFETCH(QString, scheme);
     const QString openssl = QStandardPaths::findExecutable("openssl");
     if (openssl.isEmpty())
