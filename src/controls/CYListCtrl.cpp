@@ -19,14 +19,16 @@ const QColor kSelectedFill(229, 233, 250);
 const QColor kHoveredFill(248, 248, 255);
 const QColor kGridLine(226, 230, 236);
 
-bool OnGuiThread(const QObject* o) {
+bool OnGuiThread(const QObject* o)
+{
     return QThread::currentThread() == o->thread();
 }
 } // namespace
 
 CYListCtrl::CYListCtrl(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , m_header(new CYHeaderCtrl(this)) {
+    , m_header(new CYHeaderCtrl(this))
+{
     setViewportMargins(0, CYHeaderCtrl::kHeight, 0, 0);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -43,13 +45,15 @@ CYListCtrl::CYListCtrl(QWidget* parent)
 
 CYListCtrl::~CYListCtrl() = default;
 
-void CYListCtrl::AddColumn(const QString& caption, int width) {
+void CYListCtrl::AddColumn(const QString& caption, int width)
+{
     m_columns.push_back({caption, std::max(0, width)});
     UpdateScrollBars();
     m_header->update();
 }
 
-void CYListCtrl::Initialise() {
+void CYListCtrl::Initialise()
+{
     m_tickedBox = ListBitmaps::Load(ListBitmaps::kTickedBox);
     m_emptyBox = ListBitmaps::Load(ListBitmaps::kEmptyBox);
     setFont(m_font);
@@ -57,17 +61,20 @@ void CYListCtrl::Initialise() {
     PlaceHeader();
 }
 
-void CYListCtrl::SetTextProvider(TextProvider provider) {
+void CYListCtrl::SetTextProvider(TextProvider provider)
+{
     m_provider = std::move(provider);
 }
 
-QString CYListCtrl::RowText(int row, int column) const {
+QString CYListCtrl::RowText(int row, int column) const
+{
     if (!m_provider || row < 0 || row >= m_rowCount)
         return {};
     return m_provider(row, column);
 }
 
-void CYListCtrl::SetRowCount(int n) {
+void CYListCtrl::SetRowCount(int n)
+{
     if (!OnGuiThread(this)) {
         QMetaObject::invokeMethod(
             this, [this, n] { ApplyRowCount(n); }, Qt::QueuedConnection);
@@ -76,7 +83,8 @@ void CYListCtrl::SetRowCount(int n) {
     ApplyRowCount(n);
 }
 
-void CYListCtrl::ApplyRowCount(int n) {
+void CYListCtrl::ApplyRowCount(int n)
+{
     if (n < 0)
         return;
     m_rowCount = n;
@@ -95,7 +103,8 @@ void CYListCtrl::ApplyRowCount(int n) {
     RedrawAll();
 }
 
-void CYListCtrl::RedrawAll() {
+void CYListCtrl::RedrawAll()
+{
     if (!OnGuiThread(this)) {
         QMetaObject::invokeMethod(
             this, [this] { viewport()->update(); }, Qt::QueuedConnection);
@@ -104,19 +113,23 @@ void CYListCtrl::RedrawAll() {
     viewport()->update();
 }
 
-bool CYListCtrl::IsRowTicked(int row) const {
+bool CYListCtrl::IsRowTicked(int row) const
+{
     return row >= 0 && row < m_rowCount && m_rows[size_t(row)].ticked;
 }
 
-bool CYListCtrl::IsRowSelected(int row) const {
+bool CYListCtrl::IsRowSelected(int row) const
+{
     return row >= 0 && row < m_rowCount && m_rows[size_t(row)].selected;
 }
 
-bool CYListCtrl::IsRowHovered(int row) const {
+bool CYListCtrl::IsRowHovered(int row) const
+{
     return row >= 0 && row < m_rowCount && m_rows[size_t(row)].hovered;
 }
 
-std::vector<int> CYListCtrl::TickedRows() const {
+std::vector<int> CYListCtrl::TickedRows() const
+{
     std::vector<int> rows;
     rows.reserve(size_t(TickedCount()));
     for (int i = 0; i < m_rowCount; ++i)
@@ -125,36 +138,43 @@ std::vector<int> CYListCtrl::TickedRows() const {
     return rows;
 }
 
-int CYListCtrl::TickedCount() const {
+int CYListCtrl::TickedCount() const
+{
     std::lock_guard<std::mutex> lock(m_tickLock);
     return m_tickedCount;
 }
 
-void CYListCtrl::AdjustTickedCount(int delta) {
+void CYListCtrl::AdjustTickedCount(int delta)
+{
     if (delta == 0)
         return;
     std::lock_guard<std::mutex> lock(m_tickLock);
     m_tickedCount += delta;
 }
 
-void CYListCtrl::SyncHeaderCheck() {
+void CYListCtrl::SyncHeaderCheck()
+{
     // An empty list never shows its tick-all box ticked.
     m_header->SetChecked(m_rowCount > 0 && TickedCount() == m_rowCount);
 }
 
-void CYListCtrl::SetHeaderChecked(bool checked) {
+void CYListCtrl::SetHeaderChecked(bool checked)
+{
     m_header->SetChecked(checked);
 }
 
-bool CYListCtrl::IsHeaderChecked() const {
+bool CYListCtrl::IsHeaderChecked() const
+{
     return m_header->IsChecked();
 }
 
-void CYListCtrl::NotifyParent() {
+void CYListCtrl::NotifyParent()
+{
     ControlMessages::Post(parentWidget(), ControlMessages::WM_LIST_CHECK_CHANGED);
 }
 
-void CYListCtrl::TickAll() {
+void CYListCtrl::TickAll()
+{
     if (m_capacity == 0)
         return;
     m_allTicked = true;
@@ -169,7 +189,8 @@ void CYListCtrl::TickAll() {
     NotifyParent();
 }
 
-void CYListCtrl::UntickAll() {
+void CYListCtrl::UntickAll()
+{
     {
         std::lock_guard<std::mutex> lock(m_tickLock);
         m_tickedCount = 0;
@@ -187,7 +208,8 @@ void CYListCtrl::UntickAll() {
     NotifyParent();
 }
 
-bool CYListCtrl::event(QEvent* event) {
+bool CYListCtrl::event(QEvent* event)
+{
     if (event->type() == ControlMessages::TypeOf(ControlMessages::WM_LIST_TICK_ALL)) {
         TickAll();
         return true;
@@ -199,34 +221,41 @@ bool CYListCtrl::event(QEvent* event) {
     return QAbstractScrollArea::event(event);
 }
 
-QString CYListCtrl::ColumnCaption(int column) const {
+QString CYListCtrl::ColumnCaption(int column) const
+{
     return column >= 0 && column < ColumnCount() ? m_columns[column].caption : QString();
 }
 
-int CYListCtrl::ColumnWidth(int column) const {
+int CYListCtrl::ColumnWidth(int column) const
+{
     return column >= 0 && column < ColumnCount() ? m_columns[column].width : 0;
 }
 
-int CYListCtrl::ColumnLeft(int column) const {
+int CYListCtrl::ColumnLeft(int column) const
+{
     int x = 0;
     for (int c = 0; c < column && c < ColumnCount(); ++c)
         x += m_columns[c].width;
     return x;
 }
 
-int CYListCtrl::TotalColumnWidth() const {
+int CYListCtrl::TotalColumnWidth() const
+{
     return ColumnLeft(ColumnCount());
 }
 
-int CYListCtrl::TopIndex() const {
+int CYListCtrl::TopIndex() const
+{
     return verticalScrollBar()->value();
 }
 
-int CYListCtrl::RowsPerPage() const {
+int CYListCtrl::RowsPerPage() const
+{
     return std::max(0, viewport()->height() / kRowHeight);
 }
 
-int CYListCtrl::RowAt(const QPoint& pos) const {
+int CYListCtrl::RowAt(const QPoint& pos) const
+{
     if (pos.y() < 0 || pos.x() < 0)
         return -1;
     if (pos.x() >= TotalColumnWidth() - horizontalScrollBar()->value())
@@ -238,18 +267,21 @@ int CYListCtrl::RowAt(const QPoint& pos) const {
     return row < m_rowCount ? row : -1;
 }
 
-QRect CYListCtrl::RowRect(int row) const {
+QRect CYListCtrl::RowRect(int row) const
+{
     return QRect(-horizontalScrollBar()->value(), (row - TopIndex()) * kRowHeight,
                  TotalColumnWidth(), kRowHeight);
 }
 
-void CYListCtrl::RedrawRow(int row) {
+void CYListCtrl::RedrawRow(int row)
+{
     const QRect r = RowRect(row);
     if (r.bottom() >= 0 && r.top() < viewport()->height())
         viewport()->update(r.adjusted(0, 0, 0, 1));
 }
 
-void CYListCtrl::UpdateScrollBars() {
+void CYListCtrl::UpdateScrollBars()
+{
     const int page = std::max(1, RowsPerPage());
     verticalScrollBar()->setPageStep(page);
     verticalScrollBar()->setRange(0, std::max(0, m_rowCount - page));
@@ -258,25 +290,29 @@ void CYListCtrl::UpdateScrollBars() {
     horizontalScrollBar()->setRange(0, std::max(0, TotalColumnWidth() - w));
 }
 
-void CYListCtrl::PlaceHeader() {
+void CYListCtrl::PlaceHeader()
+{
     const QRect vp = viewport()->geometry();
     m_header->setGeometry(vp.left(), vp.top() - CYHeaderCtrl::kHeight, vp.width(),
                           CYHeaderCtrl::kHeight);
     m_header->SetScrollOffset(horizontalScrollBar()->value());
 }
 
-void CYListCtrl::resizeEvent(QResizeEvent* event) {
+void CYListCtrl::resizeEvent(QResizeEvent* event)
+{
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
     PlaceHeader();
 }
 
-void CYListCtrl::scrollContentsBy(int, int) {
+void CYListCtrl::scrollContentsBy(int, int)
+{
     m_header->SetScrollOffset(horizontalScrollBar()->value());
     viewport()->update();
 }
 
-int CYListCtrl::TickFollowsSelection(RowState& s, bool selected) {
+int CYListCtrl::TickFollowsSelection(RowState& s, bool selected)
+{
     if (!s.ticked && selected) {
         s.ticked = 1;
         return 1;
@@ -288,22 +324,13 @@ int CYListCtrl::TickFollowsSelection(RowState& s, bool selected) {
     return 0;
 }
 
-void CYListCtrl::SelectOnly(int row) {
-    int delta = 0;
-    for (int i = 0; i < m_rowCount; ++i) {
-        RowState& s = m_rows[size_t(i)];
-        const bool want = i == row;
-        if (s.selected != want) {
-            s.selected = want;
-            RedrawRow(i);
-        }
-        delta += TickFollowsSelection(s, want);
-    }
-    AdjustTickedCount(delta);
-    SyncHeaderCheck();
+void CYListCtrl::SelectOnly(int row)
+{
+    SelectRange(row, row);
 }
 
-void CYListCtrl::SelectRange(int anchor, int row) {
+void CYListCtrl::SelectRange(int anchor, int row)
+{
     int lo = anchor < 0 ? 0 : std::min(anchor, row);
     int hi = anchor < 0 ? row : std::max(anchor, row);
     // The anchor survives a shorter row count; the range never reaches past the last row.
@@ -323,7 +350,8 @@ void CYListCtrl::SelectRange(int anchor, int row) {
     SyncHeaderCheck();
 }
 
-void CYListCtrl::mousePressEvent(QMouseEvent* event) {
+void CYListCtrl::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -372,7 +400,8 @@ void CYListCtrl::mousePressEvent(QMouseEvent* event) {
     NotifyParent();
 }
 
-void CYListCtrl::mouseMoveEvent(QMouseEvent* event) {
+void CYListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
     setFocus(Qt::MouseFocusReason);
     m_header->RepaintBox();
     const int row = RowAt(event->position().toPoint());
@@ -399,23 +428,27 @@ void CYListCtrl::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void CYListCtrl::mouseReleaseEvent(QMouseEvent* event) {
+void CYListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton)
         m_buttonDown = false;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-void CYListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+void CYListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton)
         emit rowDoubleClicked(RowAt(event->position().toPoint()));
 }
 
-void CYListCtrl::contextMenuEvent(QContextMenuEvent* event) {
+void CYListCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
     const QPoint vp = viewport()->mapFromGlobal(event->globalPos());
     emit contextMenuRequested(event->globalPos(), RowAt(vp));
 }
 
-void CYListCtrl::DrawRow(QPainter& p, int row, int y, int xOffset) {
+void CYListCtrl::DrawRow(QPainter& p, int row, int y, int xOffset)
+{
     const RowState& s = m_rows[size_t(row)];
     const int total = TotalColumnWidth();
     if (s.selected)
@@ -448,7 +481,8 @@ void CYListCtrl::DrawRow(QPainter& p, int row, int y, int xOffset) {
     }
 }
 
-void CYListCtrl::paintEvent(QPaintEvent* event) {
+void CYListCtrl::paintEvent(QPaintEvent* event)
+{
     QPainter p(viewport());
     const QRect dirty = event->rect();
     p.fillRect(dirty, m_background);
