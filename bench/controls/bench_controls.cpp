@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kRows = 350500;
 
-double MedianMicros(int runs, const std::function<void()>& fn) {
+double MedianMicros(int runs, const std::function<void()>& fn)
+{
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -28,11 +29,13 @@ double MedianMicros(int runs, const std::function<void()>& fn) {
     return times[times.size() / 2];
 }
 
-void Report(const char* what, double micros) {
+void Report(const char* what, double micros)
+{
     std::printf("%-48s %12.1f us\n", what, micros);
 }
 
-void Click(CYListCtrl& list, int row, Qt::KeyboardModifiers mods) {
+void Click(CYListCtrl& list, int row, Qt::KeyboardModifiers mods)
+{
     QWidget* vp = list.viewport();
     const QPoint p(150, (row - list.TopIndex()) * CYListCtrl::kRowHeight + 10);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(vp->mapToGlobal(p)),
@@ -45,7 +48,8 @@ void Click(CYListCtrl& list, int row, Qt::KeyboardModifiers mods) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

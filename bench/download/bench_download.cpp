@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kRuns = 3;
 
-long PeakRssKiB() {
+long PeakRssKiB()
+{
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -32,7 +33,8 @@ long PeakRssKiB() {
     return -1;
 }
 
-bool WritePackage(const QString& path, qint64 bytes) {
+bool WritePackage(const QString& path, qint64 bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -47,13 +49,15 @@ bool WritePackage(const QString& path, qint64 bytes) {
     return true;
 }
 
-double Median(std::vector<double> values) {
+double Median(std::vector<double> values)
+{
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
 // Seconds for one download of url into dir with our client; negative on failure.
-double OwnDownload(const std::string& url, const QString& dir) {
+double OwnDownload(const std::string& url, const QString& dir)
+{
     QElapsedTimer timer;
     timer.start();
     CHttpDownFile download;
@@ -65,7 +69,8 @@ double OwnDownload(const std::string& url, const QString& dir) {
 }
 
 // Seconds curl itself reports for the transfer (its process start is not counted).
-double CurlDownload(const QString& curl, const std::string& url, const QString& target) {
+double CurlDownload(const QString& curl, const std::string& url, const QString& target)
+{
     QProcess process;
     process.start(curl,
                   {"-s", "-f", "-o", target, "-w", "%{time_total}", QString::fromStdString(url)});
@@ -78,7 +83,8 @@ double CurlDownload(const QString& curl, const std::string& url, const QString& 
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     const qint64 mib = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const QString services = QDir(QCoreApplication::applicationDirPath()).filePath("qrvn-services");

@@ -20,7 +20,8 @@ const QColor kBlueLight(64, 152, 220);
 const QColor kBlueDark(26, 102, 162);
 const QColor kDisabled(188, 196, 206);
 
-QImage NewImage(int w, int h, QColor fill = Qt::transparent) {
+QImage NewImage(int w, int h, QColor fill = Qt::transparent)
+{
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     img.fill(fill);
     return img;
@@ -31,7 +32,8 @@ struct SkinWriter {
     QString root;
     int failures = 0;
 
-    void Save(const QString& sub, const QString& name, const QImage& img) {
+    void Save(const QString& sub, const QString& name, const QImage& img)
+    {
         QDir().mkpath(root + "/" + sub);
         const QString path = root + "/" + sub + "/" + name;
         if (!img.convertToFormat(QImage::Format_ARGB32).save(path, "PNG")) {
@@ -44,7 +46,8 @@ struct SkinWriter {
 // A strip of equal-width state slices: normal, hovered, pressed, disabled.
 using SliceFn = std::function<void(QPainter&, const QRect&, int state)>;
 
-QImage Strip(int sliceW, int h, int states, const SliceFn& draw) {
+QImage Strip(int sliceW, int h, int states, const SliceFn& draw)
+{
     QImage img = NewImage(sliceW * states, h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -53,7 +56,8 @@ QImage Strip(int sliceW, int h, int states, const SliceFn& draw) {
     return img;
 }
 
-QColor StateFill(int state) {
+QColor StateFill(int state)
+{
     switch (state) {
     case 1:
         return kBlueLight;
@@ -67,7 +71,8 @@ QColor StateFill(int state) {
 }
 
 // Rounded blue button body with a soft top highlight; the caption is drawn by the button.
-void ButtonBody(QPainter& p, const QRect& r, int state, QColor base = QColor()) {
+void ButtonBody(QPainter& p, const QRect& r, int state, QColor base = QColor())
+{
     QColor fill = base.isValid() ? (state == 1   ? base.lighter(112)
                                     : state == 2 ? base.darker(118)
                                     : state == 3 ? kDisabled
@@ -83,21 +88,24 @@ void ButtonBody(QPainter& p, const QRect& r, int state, QColor base = QColor()) 
 }
 
 // Caption-band glyph buttons: transparent at rest, a light wash on hover, darker when pressed.
-void GlyphBack(QPainter& p, const QRect& r, int state, bool closeButton) {
+void GlyphBack(QPainter& p, const QRect& r, int state, bool closeButton)
+{
     if (state == 1)
         p.fillRect(r, closeButton ? QColor(226, 72, 72) : QColor(255, 255, 255, 48));
     else if (state == 2)
         p.fillRect(r, closeButton ? QColor(190, 48, 48) : QColor(0, 0, 0, 40));
 }
 
-QPen GlyphPen(int state, qreal width = 1.6) {
+QPen GlyphPen(int state, qreal width = 1.6)
+{
     QColor c = state == 3 ? QColor(255, 255, 255, 110) : QColor(Qt::white);
     QPen pen(c, width);
     pen.setCapStyle(Qt::RoundCap);
     return pen;
 }
 
-void DrawClose(QPainter& p, const QRect& r, int state, int half) {
+void DrawClose(QPainter& p, const QRect& r, int state, int half)
+{
     GlyphBack(p, r, state, true);
     p.setPen(GlyphPen(state));
     const QPointF c = QRectF(r).center();
@@ -105,7 +113,8 @@ void DrawClose(QPainter& p, const QRect& r, int state, int half) {
     p.drawLine(c + QPointF(-half, half), c + QPointF(half, -half));
 }
 
-void MakeCaption(SkinWriter& out) {
+void MakeCaption(SkinWriter& out)
+{
     // Caption band: the pixel at (1, 0) is stretched over the band, the height sets its depth.
     QImage band = NewImage(4, 33, kBlue);
     out.Save("skin", "top_bk.png", band);
@@ -165,7 +174,8 @@ void MakeCaption(SkinWriter& out) {
              }));
 }
 
-void MakeButtons(SkinWriter& out) {
+void MakeButtons(SkinWriter& out)
+{
     auto plain = [](QColor base) {
         return [base](QPainter& p, const QRect& r, int s) { ButtonBody(p, r, s, base); };
     };
@@ -213,7 +223,8 @@ void MakeButtons(SkinWriter& out) {
     }
 }
 
-void MakeMainWindowParts(SkinWriter& out) {
+void MakeMainWindowParts(SkinWriter& out)
+{
     QImage top = NewImage(8, 35);
     {
         QPainter p(&top);
@@ -280,7 +291,8 @@ void MakeMainWindowParts(SkinWriter& out) {
     out.Save("skin", "laba.png", laba);
 }
 
-void MakeDialogParts(SkinWriter& out) {
+void MakeDialogParts(SkinWriter& out)
+{
     QImage line = NewImage(300, 1, QColor(212, 212, 212));
     out.Save("skin", "line.png", line);
 
@@ -352,7 +364,8 @@ void MakeDialogParts(SkinWriter& out) {
 
 // Bitmaps built into the list controls: ticked (139) and empty (140) tick boxes, 25 x 25 on the
 // transparent key colour, and the header strip (149).
-void MakeListBitmaps(SkinWriter& out) {
+void MakeListBitmaps(SkinWriter& out)
+{
     auto box = [](bool ticked) {
         QImage img = NewImage(25, 25, QColor(255, 0, 0));
         QPainter p(&img);
@@ -393,7 +406,8 @@ void MakeListBitmaps(SkinWriter& out) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <output-root>\n", argv[0]);

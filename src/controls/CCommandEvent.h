@@ -10,7 +10,9 @@ public:
 
     explicit CCommandEvent(int commandId)
         : QEvent(static_cast<QEvent::Type>(kType))
-        , m_commandId(commandId) {}
+        , m_commandId(commandId)
+    {
+    }
 
     int CommandId() const { return m_commandId; }
 

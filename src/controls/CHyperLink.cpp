@@ -6,7 +6,8 @@
 #include <QUrl>
 
 CHyperLink::CHyperLink(const QString& text, QWidget* parent)
-    : QLabel(text, parent) {
+    : QLabel(text, parent)
+{
     m_hoverColour = QApplication::palette().color(QPalette::Highlight);
     QFont f = font();
     f.setUnderline(m_underline);
@@ -19,7 +20,8 @@ CHyperLink::CHyperLink(const QString& text, QWidget* parent)
     };
 }
 
-void CHyperLink::SetAddress(const QString& address) {
+void CHyperLink::SetAddress(const QString& address)
+{
     m_address = address;
     if (text().isEmpty())
         setText(address);
@@ -28,11 +30,13 @@ void CHyperLink::SetAddress(const QString& address) {
     setToolTip(Address());
 }
 
-void CHyperLink::SetOpener(Opener opener) {
+void CHyperLink::SetOpener(Opener opener)
+{
     m_opener = std::move(opener);
 }
 
-void CHyperLink::ResizeToFit() {
+void CHyperLink::ResizeToFit()
+{
     const QFontMetrics fm(font());
     const QSize textSize(fm.horizontalAdvance(text()), fm.height());
     QRect r = geometry();
@@ -54,25 +58,29 @@ void CHyperLink::ResizeToFit() {
     setGeometry(r);
 }
 
-void CHyperLink::ApplyColour() {
+void CHyperLink::ApplyColour()
+{
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, m_over ? m_hoverColour : kLinkColour);
     setPalette(pal);
 }
 
-void CHyperLink::enterEvent(QEnterEvent* event) {
+void CHyperLink::enterEvent(QEnterEvent* event)
+{
     m_over = true;
     ApplyColour();
     QLabel::enterEvent(event);
 }
 
-void CHyperLink::leaveEvent(QEvent* event) {
+void CHyperLink::leaveEvent(QEvent* event)
+{
     m_over = false;
     ApplyColour();
     QLabel::leaveEvent(event);
 }
 
-void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
+void CHyperLink::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         !Address().isEmpty() && m_opener)
         m_opener(Address());

@@ -9,7 +9,8 @@
 #include <algorithm>
 
 CScrollLink::CScrollLink(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     m_normalFont = UiFont::Make(UiFont::Face::YaHei, 22, 400);
     m_hoverFont = UiFont::Make(UiFont::Face::YaHei, 22, 400, true);
     setMouseTracking(true);
@@ -22,19 +23,23 @@ CScrollLink::CScrollLink(QWidget* parent)
     };
 }
 
-void CScrollLink::AddEntry(const QString& text, const QString& address) {
+void CScrollLink::AddEntry(const QString& text, const QString& address)
+{
     m_entries.push_back({text, address, 0, 0});
 }
 
-void CScrollLink::SetOpener(Opener opener) {
+void CScrollLink::SetOpener(Opener opener)
+{
     m_opener = std::move(opener);
 }
 
-int CScrollLink::EntryWidth(int entry) const {
+int CScrollLink::EntryWidth(int entry) const
+{
     return entry >= 0 && entry < m_entries.size() ? m_entries[entry].width : 0;
 }
 
-void CScrollLink::Start(int restart) {
+void CScrollLink::Start(int restart)
+{
     if (m_entries.isEmpty())
         return;
     m_timer.stop();
@@ -51,12 +56,14 @@ void CScrollLink::Start(int restart) {
     m_timer.start(kScrollInterval);
 }
 
-void CScrollLink::Resume() {
+void CScrollLink::Resume()
+{
     // The first step comes at once, the following ones at the normal pace.
     m_timer.start(kResumeInterval);
 }
 
-void CScrollLink::Tick() {
+void CScrollLink::Tick()
+{
     if (m_timer.isActive() && m_timer.interval() != kScrollInterval)
         m_timer.setInterval(kScrollInterval);
     if (m_entries.isEmpty() || m_copies.isEmpty())
@@ -79,7 +86,8 @@ void CScrollLink::Tick() {
     update();
 }
 
-int CScrollLink::CopyAt(const QPoint& pos) const {
+int CScrollLink::CopyAt(const QPoint& pos) const
+{
     for (int i = 0; i < m_copies.size(); ++i) {
         const Entry& e = m_entries[m_copies[i].entry];
         const int left = std::max(m_copies[i].x, 0);
@@ -91,7 +99,8 @@ int CScrollLink::CopyAt(const QPoint& pos) const {
     return -1;
 }
 
-void CScrollLink::mouseMoveEvent(QMouseEvent* event) {
+void CScrollLink::mouseMoveEvent(QMouseEvent* event)
+{
     const int copy = CopyAt(event->position().toPoint());
     if (copy >= 0 && !m_hovering) {
         m_timer.stop();
@@ -108,7 +117,8 @@ void CScrollLink::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void CScrollLink::leaveEvent(QEvent* event) {
+void CScrollLink::leaveEvent(QEvent* event)
+{
     if (m_hovering) {
         m_hovering = false;
         m_hoveredEntry = -1;
@@ -119,7 +129,8 @@ void CScrollLink::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
-void CScrollLink::mouseReleaseEvent(QMouseEvent* event) {
+void CScrollLink::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() != Qt::LeftButton)
         return;
     if (m_hovering && m_hoveredEntry >= 0 && !m_entries[m_hoveredEntry].address.isEmpty() &&
@@ -127,7 +138,8 @@ void CScrollLink::mouseReleaseEvent(QMouseEvent* event) {
         m_opener(m_entries[m_hoveredEntry].address);
 }
 
-void CScrollLink::paintEvent(QPaintEvent*) {
+void CScrollLink::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.setClipRect(rect());

@@ -23,10 +23,13 @@ class CUgListCtrl::RowDelegate : public QAbstractItemDelegate {
 public:
     explicit RowDelegate(CUgListCtrl* list)
         : QAbstractItemDelegate(list)
-        , m_list(list) {}
+        , m_list(list)
+    {
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+               const QModelIndex& index) const override
+    {
         QRect cell = option.rect;
         if (index.column() == 0)
             cell.setLeft(cell.left() - 2);
@@ -45,7 +48,8 @@ public:
                     fm.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
         return {kMinColumnWidth, kRowHeight};
     }
 
@@ -55,7 +59,8 @@ private:
 
 CUgListCtrl::CUgListCtrl(QWidget* parent)
     : QTableWidget(parent)
-    , m_editor(new CListEdit(this, viewport())) {
+    , m_editor(new CListEdit(this, viewport()))
+{
     m_textFont = UiFont::Make(UiFont::Face::SongTi, 13);
     setFont(m_textFont);
     setItemDelegate(new RowDelegate(this));
@@ -82,7 +87,8 @@ CUgListCtrl::CUgListCtrl(QWidget* parent)
 
 CUgListCtrl::~CUgListCtrl() = default;
 
-void CUgListCtrl::AddColumn(const QString& caption, int width, Qt::Alignment align) {
+void CUgListCtrl::AddColumn(const QString& caption, int width, Qt::Alignment align)
+{
     const int c = columnCount();
     setColumnCount(c + 1);
     auto* item = new QTableWidgetItem(caption);
@@ -93,7 +99,8 @@ void CUgListCtrl::AddColumn(const QString& caption, int width, Qt::Alignment ali
         m_columnWidth = std::max(width, kMinColumnWidth);
 }
 
-int CUgListCtrl::InsertItem(int row, const QString& text) {
+int CUgListCtrl::InsertItem(int row, const QString& text)
+{
     row = std::clamp(row, 0, rowCount());
     insertRow(row);
     setRowHeight(row, kRowHeight);
@@ -101,7 +108,8 @@ int CUgListCtrl::InsertItem(int row, const QString& text) {
     return row;
 }
 
-void CUgListCtrl::SetItemText(int row, int column, const QString& text) {
+void CUgListCtrl::SetItemText(int row, int column, const QString& text)
+{
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
     if (QTableWidgetItem* it = item(row, column))
@@ -110,12 +118,14 @@ void CUgListCtrl::SetItemText(int row, int column, const QString& text) {
         setItem(row, column, new QTableWidgetItem(text));
 }
 
-QString CUgListCtrl::GetItemText(int row, int column) const {
+QString CUgListCtrl::GetItemText(int row, int column) const
+{
     const QTableWidgetItem* it = item(row, column);
     return it ? it->text() : QString();
 }
 
-void CUgListCtrl::DeleteItem(int row) {
+void CUgListCtrl::DeleteItem(int row)
+{
     if (row < 0 || row >= rowCount())
         return;
     if (IsEditing())
@@ -123,31 +133,37 @@ void CUgListCtrl::DeleteItem(int row) {
     removeRow(row);
 }
 
-void CUgListCtrl::DeleteAllItems() {
+void CUgListCtrl::DeleteAllItems()
+{
     m_editor->hide();
     setRowCount(0);
 }
 
-void CUgListCtrl::SetEditableColumns(const QSet<int>& columns) {
+void CUgListCtrl::SetEditableColumns(const QSet<int>& columns)
+{
     m_editableColumns = columns;
 }
 
-void CUgListCtrl::SetMessageSink(MessageSink sink) {
+void CUgListCtrl::SetMessageSink(MessageSink sink)
+{
     m_sink = std::move(sink);
 }
 
-bool CUgListCtrl::IsEditing() const {
+bool CUgListCtrl::IsEditing() const
+{
     return !m_editor->isHidden();
 }
 
-void CUgListCtrl::BeginEditRow(int row) {
+void CUgListCtrl::BeginEditRow(int row)
+{
     m_editRow = row;
     m_editColumn = 0;
     if (m_editableColumns.contains(0))
         BeginEdit();
 }
 
-void CUgListCtrl::BeginEdit() {
+void CUgListCtrl::BeginEdit()
+{
     if (!m_editableColumns.contains(m_editColumn) || m_editRow < 0 || m_editRow >= rowCount() ||
         m_editColumn >= columnCount())
         return;
@@ -160,13 +176,15 @@ void CUgListCtrl::BeginEdit() {
     viewport()->repaint();
 }
 
-void CUgListCtrl::PlaceEditor() {
+void CUgListCtrl::PlaceEditor()
+{
     if (m_editRow < 0 || m_editColumn < 0)
         return;
     m_editor->setGeometry(visualRect(model()->index(m_editRow, m_editColumn)));
 }
 
-void CUgListCtrl::ShowMessage(const QString& text, const QString& title) {
+void CUgListCtrl::ShowMessage(const QString& text, const QString& title)
+{
     if (m_sink) {
         m_sink(text, title);
         return;
@@ -177,7 +195,8 @@ void CUgListCtrl::ShowMessage(const QString& text, const QString& title) {
     QMessageBox::information(this, caption, text, QMessageBox::Ok);
 }
 
-void CUgListCtrl::EndEdit() {
+void CUgListCtrl::EndEdit()
+{
     // Hiding the editor or showing a message moves the focus away from it and would end
     // the same edit a second time.
     if (m_ending || !IsEditing())
@@ -212,7 +231,8 @@ void CUgListCtrl::EndEdit() {
     m_ending = false;
 }
 
-bool CUgListCtrl::event(QEvent* event) {
+bool CUgListCtrl::event(QEvent* event)
+{
     if (event->type() == ControlMessages::TypeOf(ControlMessages::WM_LISTEDIT_DONE)) {
         EndEdit();
         return true;
@@ -220,7 +240,8 @@ bool CUgListCtrl::event(QEvent* event) {
     return QTableWidget::event(event);
 }
 
-void CUgListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+void CUgListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
     QTableWidget::mouseDoubleClickEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     if (!index.isValid())
@@ -231,13 +252,15 @@ void CUgListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
         BeginEdit();
 }
 
-void CUgListCtrl::scrollContentsBy(int dx, int dy) {
+void CUgListCtrl::scrollContentsBy(int dx, int dy)
+{
     QTableWidget::scrollContentsBy(dx, dy);
     if (IsEditing())
         PlaceEditor();
 }
 
-void CUgListCtrl::resizeEvent(QResizeEvent* event) {
+void CUgListCtrl::resizeEvent(QResizeEvent* event)
+{
     QTableWidget::resizeEvent(event);
     if (IsEditing())
         PlaceEditor();

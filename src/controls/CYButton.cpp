@@ -10,17 +10,20 @@
 #include <QToolTip>
 
 CYButton::CYButton(QWidget* parent)
-    : QAbstractButton(parent) {
+    : QAbstractButton(parent)
+{
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
 }
 
 CYButton::CYButton(const QString& caption, QWidget* parent)
-    : CYButton(parent) {
+    : CYButton(parent)
+{
     setText(caption);
 }
 
-void CYButton::SetImage(const QString& path, int states, bool sticky, bool drawCaption) {
+void CYButton::SetImage(const QString& path, int states, bool sticky, bool drawCaption)
+{
     m_image = SkinImage::Load(path);
     // A zero or negative count would divide by zero; treat it as one slice.
     m_states = states > 0 ? states : 1;
@@ -31,23 +34,27 @@ void CYButton::SetImage(const QString& path, int states, bool sticky, bool drawC
     update();
 }
 
-void CYButton::MoveTo(int x, int y) {
+void CYButton::MoveTo(int x, int y)
+{
     m_rect = QRect(x, y, m_sliceWidth, m_sliceHeight);
     setGeometry(m_rect);
 }
 
-int CYButton::MoveToGetRight(int x, int y) {
+int CYButton::MoveToGetRight(int x, int y)
+{
     MoveTo(x, y);
     return x + m_sliceWidth;
 }
 
-void CYButton::SetTooltip(const QString& text) {
+void CYButton::SetTooltip(const QString& text)
+{
     m_tooltipText = text;
     m_tooltipWanted = true;
     setToolTip(text);
 }
 
-void CYButton::SetCaptionStyle(const QColor& normal, bool bold, int height, const QColor& pressed) {
+void CYButton::SetCaptionStyle(const QColor& normal, bool bold, int height, const QColor& pressed)
+{
     m_normalColour = normal;
     m_bold = bold;
     m_captionHeight = height;
@@ -55,37 +62,43 @@ void CYButton::SetCaptionStyle(const QColor& normal, bool bold, int height, cons
     update();
 }
 
-void CYButton::SetCaptionColours(const QColor& normal, const QColor& pressed) {
+void CYButton::SetCaptionColours(const QColor& normal, const QColor& pressed)
+{
     m_normalColour = normal;
     m_pressedColour = pressed;
     update();
 }
 
-void CYButton::SetCaptionHeight(int height) {
+void CYButton::SetCaptionHeight(int height)
+{
     m_captionHeight = height;
     update();
 }
 
-void CYButton::SetState(int state) {
+void CYButton::SetState(int state)
+{
     if (state >= Normal && state <= Pressed)
         SetStateAndRedraw(state);
 }
 
-void CYButton::SetStateAndRedraw(int state) {
+void CYButton::SetStateAndRedraw(int state)
+{
     if (m_state == state)
         return;
     m_state = state;
     update();
 }
 
-bool CYButton::event(QEvent* event) {
+bool CYButton::event(QEvent* event)
+{
     // The tip shows almost at once after the pointer enters, not after the style's delay.
     if (event->type() == QEvent::ToolTip)
         return true;
     return QAbstractButton::event(event);
 }
 
-void CYButton::enterEvent(QEnterEvent* event) {
+void CYButton::enterEvent(QEnterEvent* event)
+{
     if (m_state == Normal)
         SetStateAndRedraw(Hovered);
     if (m_tooltipWanted && !m_tooltipText.isEmpty()) {
@@ -97,26 +110,30 @@ void CYButton::enterEvent(QEnterEvent* event) {
     QAbstractButton::enterEvent(event);
 }
 
-void CYButton::leaveEvent(QEvent* event) {
+void CYButton::leaveEvent(QEvent* event)
+{
     if (m_state == Hovered)
         SetStateAndRedraw(Normal);
     QToolTip::hideText();
     QAbstractButton::leaveEvent(event);
 }
 
-void CYButton::mousePressEvent(QMouseEvent* event) {
+void CYButton::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton)
         SetStateAndRedraw(Pressed);
     QAbstractButton::mousePressEvent(event);
 }
 
-void CYButton::mouseReleaseEvent(QMouseEvent* event) {
+void CYButton::mouseReleaseEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && !m_sticky)
         SetStateAndRedraw(Normal);
     QAbstractButton::mouseReleaseEvent(event);
 }
 
-void CYButton::paintEvent(QPaintEvent*) {
+void CYButton::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     const int slice = CurrentSlice();
     if (!m_image.isNull() && slice < m_states && m_sliceWidth > 0)

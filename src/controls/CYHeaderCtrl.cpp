@@ -11,7 +11,8 @@
 CYHeaderCtrl::CYHeaderCtrl(CYListCtrl* list)
     : QWidget(list)
     , m_list(list)
-    , m_box(new QCheckBox(this)) {
+    , m_box(new QCheckBox(this))
+{
     setFixedHeight(kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_box->setObjectName(QStringLiteral("tickAllBox"));
@@ -24,38 +25,45 @@ CYHeaderCtrl::CYHeaderCtrl(CYListCtrl* list)
     });
 }
 
-void CYHeaderCtrl::Initialise() {
+void CYHeaderCtrl::Initialise()
+{
     m_strip = ListBitmaps::Load(ListBitmaps::kHeaderStrip);
     m_box->show();
     m_box->raise();
     update();
 }
 
-bool CYHeaderCtrl::IsChecked() const {
+bool CYHeaderCtrl::IsChecked() const
+{
     return m_box->isChecked();
 }
 
-void CYHeaderCtrl::SetChecked(bool checked) {
+void CYHeaderCtrl::SetChecked(bool checked)
+{
     if (m_box->isChecked() != checked)
         m_box->setChecked(checked);
 }
 
-void CYHeaderCtrl::RepaintBox() {
+void CYHeaderCtrl::RepaintBox()
+{
     m_box->update();
 }
 
-void CYHeaderCtrl::SetScrollOffset(int x) {
+void CYHeaderCtrl::SetScrollOffset(int x)
+{
     m_scrollOffset = x;
     m_box->move(5 - x, 5);
     update();
 }
 
-void CYHeaderCtrl::leaveEvent(QEvent* event) {
+void CYHeaderCtrl::leaveEvent(QEvent* event)
+{
     RepaintBox();
     QWidget::leaveEvent(event);
 }
 
-void CYHeaderCtrl::paintEvent(QPaintEvent*) {
+void CYHeaderCtrl::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
     const QRect all = rect();
     p.fillRect(all, QColor(240, 244, 250));

@@ -15,14 +15,16 @@ const char kControlIdProperty[] = "qrvnControlId";
 }
 
 CYUiEntity::CYUiEntity(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint)
+{
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
 CYUiEntity::~CYUiEntity() = default;
 
-void CYUiEntity::InitSkin(bool resizable, bool childPanel) {
+void CYUiEntity::InitSkin(bool resizable, bool childPanel)
+{
     m_resizable = resizable;
     m_childPanel = childPanel;
     if (m_childPanel && isWindow() && parentWidget())
@@ -62,7 +64,8 @@ void CYUiEntity::InitSkin(bool resizable, bool childPanel) {
     update();
 }
 
-void CYUiEntity::SetTitleAndSize(const QString& title, int width, int height) {
+void CYUiEntity::SetTitleAndSize(const QString& title, int width, int height)
+{
     m_title = title;
     setWindowTitle(title);
     if (width > 0 && height > 0) {
@@ -73,12 +76,14 @@ void CYUiEntity::SetTitleAndSize(const QString& title, int width, int height) {
     }
 }
 
-void CYUiEntity::SetControlId(QWidget* child, int id) {
+void CYUiEntity::SetControlId(QWidget* child, int id)
+{
     if (child)
         child->setProperty(kControlIdProperty, id);
 }
 
-QWidget* CYUiEntity::ChildById(int id) const {
+QWidget* CYUiEntity::ChildById(int id) const
+{
     const auto children = findChildren<QWidget*>();
     for (QWidget* w : children) {
         const QVariant v = w->property(kControlIdProperty);
@@ -88,12 +93,14 @@ QWidget* CYUiEntity::ChildById(int id) const {
     return nullptr;
 }
 
-void CYUiEntity::MoveChild(int id, int x, int y, int width, int height) {
+void CYUiEntity::MoveChild(int id, int x, int y, int width, int height)
+{
     if (QWidget* w = ChildById(id))
         w->setGeometry(x, y, width, height);
 }
 
-int CYUiEntity::MoveChildGetEdge(int id, int x, int y, int width, int height, int mode) {
+int CYUiEntity::MoveChildGetEdge(int id, int x, int y, int width, int height, int mode)
+{
     MoveChild(id, x, y, width, height);
     if (mode == 1)
         return x + width;
@@ -102,7 +109,8 @@ int CYUiEntity::MoveChildGetEdge(int id, int x, int y, int width, int height, in
     return 0;
 }
 
-int CYUiEntity::MoveChildKeepSize(int id, int x, int y) {
+int CYUiEntity::MoveChildKeepSize(int id, int x, int y)
+{
     QWidget* w = ChildById(id);
     if (!w)
         return x;
@@ -111,7 +119,8 @@ int CYUiEntity::MoveChildKeepSize(int id, int x, int y) {
 }
 
 void CYUiEntity::DrawImagePart(QPainter& painter, const QImage& image, int dx, int dy, int dw,
-                               int dh, int sx, int sy, int sw, int sh) {
+                               int dh, int sx, int sy, int sw, int sh)
+{
     if (image.isNull() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return;
     // Clamp the source to the image: edge pixels repeat instead of sampling outside.
@@ -122,13 +131,15 @@ void CYUiEntity::DrawImagePart(QPainter& painter, const QImage& image, int dx, i
 }
 
 void CYUiEntity::DrawImagePart(const QImage& image, int dx, int dy, int dw, int dh, int sx, int sy,
-                               int sw, int sh) {
+                               int sw, int sh)
+{
     if (m_painter)
         DrawImagePart(*m_painter, image, dx, dy, dw, dh, sx, sy, sw, sh);
 }
 
 void CYUiEntity::DrawTextAt(const QString& text, int x, int y, const QColor& colour, int height,
-                            bool arial) {
+                            bool arial)
+{
     if (!m_painter)
         return;
     m_painter->save();
@@ -139,11 +150,13 @@ void CYUiEntity::DrawTextAt(const QString& text, int x, int y, const QColor& col
     m_painter->restore();
 }
 
-bool CYUiEntity::IsBorderZone(HitZone zone) {
+bool CYUiEntity::IsBorderZone(HitZone zone)
+{
     return zone != HitZone::Nowhere && zone != HitZone::Client && zone != HitZone::Caption;
 }
 
-CYUiEntity::HitZone CYUiEntity::HitTest(const QPoint& globalPos) const {
+CYUiEntity::HitZone CYUiEntity::HitTest(const QPoint& globalPos) const
+{
     const QRect frame(mapToGlobal(QPoint(0, 0)), size());
     if (!frame.contains(globalPos))
         return HitZone::Nowhere;
@@ -180,12 +193,14 @@ CYUiEntity::HitZone CYUiEntity::HitTest(const QPoint& globalPos) const {
     return HitZone::Client;
 }
 
-QRect CYUiEntity::AvailableArea() const {
+QRect CYUiEntity::AvailableArea() const
+{
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     return s ? s->availableGeometry() : QRect(0, 0, 1920, 1080);
 }
 
-void CYUiEntity::ToggleMaximised() {
+void CYUiEntity::ToggleMaximised()
+{
     if (!m_resizable || m_childPanel)
         return;
     if (!m_maximised) {
@@ -201,7 +216,8 @@ void CYUiEntity::ToggleMaximised() {
     update();
 }
 
-void CYUiEntity::CentreOnParentOrScreen() {
+void CYUiEntity::CentreOnParentOrScreen()
+{
     if (m_childPanel)
         return;
     QRect area = AvailableArea();
@@ -212,7 +228,8 @@ void CYUiEntity::CentreOnParentOrScreen() {
     move(g.topLeft());
 }
 
-void CYUiEntity::MeasureAndRebuildSurface() {
+void CYUiEntity::MeasureAndRebuildSurface()
+{
     m_windowRect = QRect(0, 0, width(), height());
     const qreal dpr = devicePixelRatioF();
     const QSize px = m_windowRect.size() * dpr;
@@ -222,7 +239,8 @@ void CYUiEntity::MeasureAndRebuildSurface() {
     }
 }
 
-void CYUiEntity::ReleaseSkin() {
+void CYUiEntity::ReleaseSkin()
+{
     if (!m_skinReady)
         return;
     m_skinReady = false;
@@ -232,12 +250,14 @@ void CYUiEntity::ReleaseSkin() {
     ReleaseSkinImages();
 }
 
-void CYUiEntity::done(int result) {
+void CYUiEntity::done(int result)
+{
     QDialog::done(result);
     ReleaseSkin();
 }
 
-void CYUiEntity::showEvent(QShowEvent* event) {
+void CYUiEntity::showEvent(QShowEvent* event)
+{
     // A dialog that did not set itself up gets the fixed-dialog skin; a dialog shown again
     // after it ended is set up again with the flags it had.
     if (!m_skinReady)
@@ -245,7 +265,8 @@ void CYUiEntity::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CYUiEntity::resizeEvent(QResizeEvent* event) {
+void CYUiEntity::resizeEvent(QResizeEvent* event)
+{
     QDialog::resizeEvent(event);
     if (!m_skinReady)
         return;
@@ -255,7 +276,8 @@ void CYUiEntity::resizeEvent(QResizeEvent* event) {
         LayoutControls();
 }
 
-void CYUiEntity::paintEvent(QPaintEvent*) {
+void CYUiEntity::paintEvent(QPaintEvent*)
+{
     if (!m_skinReady || m_surface.isNull())
         return;
     MeasureAndRebuildSurface();
@@ -286,7 +308,8 @@ void CYUiEntity::paintEvent(QPaintEvent*) {
     p.drawPixmap(0, 0, m_surface);
 }
 
-void CYUiEntity::mousePressEvent(QMouseEvent* event) {
+void CYUiEntity::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton && !m_maximised) {
         const QPoint global = event->globalPosition().toPoint();
         const HitZone zone = HitTest(global);
@@ -302,7 +325,8 @@ void CYUiEntity::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
 }
 
-void CYUiEntity::mouseMoveEvent(QMouseEvent* event) {
+void CYUiEntity::mouseMoveEvent(QMouseEvent* event)
+{
     const QPoint global = event->globalPosition().toPoint();
     if (m_dragMode == DragMode::None) {
         if (m_resizable && !m_childPanel && !m_maximised) {
@@ -365,7 +389,8 @@ void CYUiEntity::mouseMoveEvent(QMouseEvent* event) {
     setGeometry(g);
 }
 
-void CYUiEntity::mouseReleaseEvent(QMouseEvent* event) {
+void CYUiEntity::mouseReleaseEvent(QMouseEvent* event)
+{
     if (m_dragMode != DragMode::None && event->button() == Qt::LeftButton) {
         m_dragMode = DragMode::None;
         m_dragZone = HitZone::Nowhere;
@@ -374,7 +399,8 @@ void CYUiEntity::mouseReleaseEvent(QMouseEvent* event) {
     QDialog::mouseReleaseEvent(event);
 }
 
-void CYUiEntity::mouseDoubleClickEvent(QMouseEvent* event) {
+void CYUiEntity::mouseDoubleClickEvent(QMouseEvent* event)
+{
     if (m_resizable && event->button() == Qt::LeftButton &&
         HitTest(event->globalPosition().toPoint()) == HitZone::Caption) {
         m_dragMode = DragMode::None;

@@ -22,7 +22,8 @@ struct MenuSettings {
     int textHeight = 18;
     QFont font;
 
-    MenuSettings() {
+    MenuSettings()
+    {
         const QPalette pal = QApplication::palette();
         colourSlots[0] = pal.color(QPalette::Highlight);
         colourSlots[1] = pal.color(QPalette::Window);
@@ -38,7 +39,8 @@ struct MenuSettings {
     }
 };
 
-MenuSettings& Settings() {
+MenuSettings& Settings()
+{
     static MenuSettings settings;
     return settings;
 }
@@ -52,7 +54,8 @@ public:
     PopupWindowImpl(CZelkMenu* menu, QWidget* owner)
         : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                              Qt::NoDropShadowWindowHint)
-        , m_menu(menu) {
+        , m_menu(menu)
+    {
         setObjectName(QStringLiteral("ZELKMENU_PRODUCT_BY_KORRIN"));
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,7 +66,8 @@ public:
     void Detach() { m_menu = nullptr; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent*) override
+    {
         if (!m_menu)
             return;
         QPixmap surface(size() * devicePixelRatioF());
@@ -104,24 +108,28 @@ protected:
         QPainter(this).drawPixmap(0, 0, surface);
     }
 
-    void mouseMoveEvent(QMouseEvent* e) override {
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
         if (m_menu)
             m_menu->SetHovered(m_menu->ItemAt(e->position().toPoint()));
     }
 
-    void mousePressEvent(QMouseEvent* e) override {
+    void mousePressEvent(QMouseEvent* e) override
+    {
         if (!rect().contains(e->position().toPoint()))
             close();
     }
 
-    void mouseReleaseEvent(QMouseEvent* e) override {
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
         if (!m_menu || e->button() != Qt::LeftButton)
             return;
         if (rect().contains(e->position().toPoint()) && m_menu->IsSelectable(m_menu->m_hovered))
             m_menu->Choose(m_menu->m_hovered);
     }
 
-    void keyPressEvent(QKeyEvent* e) override {
+    void keyPressEvent(QKeyEvent* e) override
+    {
         if (!m_menu)
             return;
         if (e->modifiers() & Qt::AltModifier || e->key() == Qt::Key_Alt) {
@@ -153,18 +161,21 @@ private:
     CZelkMenu* m_menu;
 };
 
-CZelkMenu::CZelkMenu() {
+CZelkMenu::CZelkMenu()
+{
     Reset();
 }
 
-CZelkMenu::~CZelkMenu() {
+CZelkMenu::~CZelkMenu()
+{
     if (m_popup) {
         m_popup->Detach();
         m_popup->close();
     }
 }
 
-void CZelkMenu::Reset() {
+void CZelkMenu::Reset()
+{
     m_items.clear();
     m_itemHeight = kDefaultItemHeight;
     m_separatorHeight = kSeparatorHeight;
@@ -172,12 +183,14 @@ void CZelkMenu::Reset() {
     m_wideItem = false;
 }
 
-void CZelkMenu::SetItemHeight(int n) {
+void CZelkMenu::SetItemHeight(int n)
+{
     const int textHeight = Settings().textHeight;
     m_itemHeight = n - 4 > textHeight ? n : textHeight + 4;
 }
 
-void CZelkMenu::AppendItem(const QString& text, int commandId, int, unsigned flags) {
+void CZelkMenu::AppendItem(const QString& text, int commandId, int, unsigned flags)
+{
     Item item;
     item.id = commandId;
     item.flags = flags & kKeptFlags;
@@ -185,38 +198,46 @@ void CZelkMenu::AppendItem(const QString& text, int commandId, int, unsigned fla
     m_items.push_back(item);
 }
 
-void CZelkMenu::SetColor(int slot, const QColor& colour) {
+void CZelkMenu::SetColor(int slot, const QColor& colour)
+{
     if (slot >= 0 && slot < kSlotCount)
         Settings().colourSlots[slot] = colour;
 }
 
-QColor CZelkMenu::Color(int slot) {
+QColor CZelkMenu::Color(int slot)
+{
     return slot >= 0 && slot < kSlotCount ? Settings().colourSlots[slot] : QColor();
 }
 
-int CZelkMenu::Margin() {
+int CZelkMenu::Margin()
+{
     return Settings().margin;
 }
 
-int CZelkMenu::TextHeight() {
+int CZelkMenu::TextHeight()
+{
     return Settings().textHeight;
 }
 
-QFont CZelkMenu::MenuFont() {
+QFont CZelkMenu::MenuFont()
+{
     return Settings().font;
 }
 
-bool CZelkMenu::IsSelectable(int index) const {
+bool CZelkMenu::IsSelectable(int index) const
+{
     if (index < 0 || index >= m_items.size())
         return false;
     return (m_items[index].flags & (Grayed | Disabled | Popup | Separator)) == 0;
 }
 
-QWidget* CZelkMenu::PopupWindow() const {
+QWidget* CZelkMenu::PopupWindow() const
+{
     return m_popup && m_popup->isVisible() ? m_popup.data() : nullptr;
 }
 
-void CZelkMenu::Layout() {
+void CZelkMenu::Layout()
+{
     MenuSettings& s = Settings();
     const QFontMetrics fm(s.font);
     m_width = m_height = 2 * s.margin;
@@ -248,7 +269,8 @@ void CZelkMenu::Layout() {
         m_width = widest;
 }
 
-QPoint CZelkMenu::FitIntoWorkArea(const QPoint& pos, const QRect& area) const {
+QPoint CZelkMenu::FitIntoWorkArea(const QPoint& pos, const QRect& area) const
+{
     int x = pos.x();
     int y = pos.y();
     if (x + m_width > area.right() + 1)
@@ -258,7 +280,8 @@ QPoint CZelkMenu::FitIntoWorkArea(const QPoint& pos, const QRect& area) const {
     return {std::max(0, x), std::max(0, y)};
 }
 
-int CZelkMenu::ItemAt(const QPoint& pos) const {
+int CZelkMenu::ItemAt(const QPoint& pos) const
+{
     const int margin = Margin();
     if (pos.x() < margin || pos.x() >= m_width - margin || pos.y() < margin ||
         pos.y() >= m_height - margin)
@@ -271,7 +294,8 @@ int CZelkMenu::ItemAt(const QPoint& pos) const {
     return -1;
 }
 
-void CZelkMenu::SetHovered(int index) {
+void CZelkMenu::SetHovered(int index)
+{
     if (index == m_hovered)
         return;
     m_hovered = index;
@@ -279,7 +303,8 @@ void CZelkMenu::SetHovered(int index) {
         m_popup->update();
 }
 
-void CZelkMenu::MoveHover(int step) {
+void CZelkMenu::MoveHover(int step)
+{
     const int n = m_items.size();
     if (n == 0)
         return;
@@ -296,7 +321,8 @@ void CZelkMenu::MoveHover(int step) {
     }
 }
 
-void CZelkMenu::Choose(int index) {
+void CZelkMenu::Choose(int index)
+{
     const int id = m_items[index].id;
     m_chosen = id;
     if (m_popup)
@@ -307,7 +333,8 @@ void CZelkMenu::Choose(int index) {
     }
 }
 
-int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner) {
+int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner)
+{
     if (IsOpen())
         return 0;
     if (m_popup)

@@ -13,16 +13,19 @@ constexpr int WM_LIST_CHECK_CHANGED = 1525; // CYListCtrl -> parent: ticks chang
 constexpr int WM_LIST_TICK_ALL = 1527;      // CYHeaderCtrl -> its list
 constexpr int WM_LIST_UNTICK_ALL = 1528;    // CYHeaderCtrl -> its list
 
-inline QEvent::Type TypeOf(int message) {
+inline QEvent::Type TypeOf(int message)
+{
     return static_cast<QEvent::Type>(message);
 }
 
-inline void Post(QObject* receiver, int message) {
+inline void Post(QObject* receiver, int message)
+{
     if (receiver)
         QCoreApplication::postEvent(receiver, new QEvent(TypeOf(message)));
 }
 
-inline bool Send(QObject* receiver, int message) {
+inline bool Send(QObject* receiver, int message)
+{
     if (!receiver)
         return false;
     QEvent ev(TypeOf(message));

@@ -4,7 +4,8 @@
 
 namespace ListBitmaps {
 
-QImage Load(int id) {
+QImage Load(int id)
+{
     QImage img(QStringLiteral(":/bitmaps/%1.png").arg(id));
     if (img.isNull())
         return img;

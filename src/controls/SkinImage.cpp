@@ -6,12 +6,14 @@
 namespace {
 
 // The skin folder belongs to the application's folder table; this is its only copy here.
-QString& FolderSlot() {
+QString& FolderSlot()
+{
     static QString folder;
     return folder;
 }
 
-QString Normalised(QString path) {
+QString Normalised(QString path)
+{
 #ifndef Q_OS_WIN
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
 #endif
@@ -22,28 +24,33 @@ QString Normalised(QString path) {
 
 namespace SkinImage {
 
-QString Folder() {
+QString Folder()
+{
     if (FolderSlot().isEmpty())
         return QCoreApplication::applicationDirPath() + QStringLiteral("/skin");
     return FolderSlot();
 }
 
-void SetFolder(const QString& folder) {
+void SetFolder(const QString& folder)
+{
     FolderSlot() = folder;
 }
 
-QString PathOf(const QString& fileName) {
+QString PathOf(const QString& fileName)
+{
     return Folder() + QLatin1Char('/') + fileName;
 }
 
-QImage Load(const QString& path) {
+QImage Load(const QString& path)
+{
     QImage img;
     if (!path.isEmpty() && !img.load(Normalised(path)))
         return QImage();
     return img;
 }
 
-QImage LoadNamed(const QString& fileName) {
+QImage LoadNamed(const QString& fileName)
+{
     return Load(PathOf(fileName));
 }
 

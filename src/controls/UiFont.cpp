@@ -4,7 +4,8 @@
 
 namespace UiFont {
 
-QFont::Weight WeightOf(int w) {
+QFont::Weight WeightOf(int w)
+{
     if (w <= 100)
         return QFont::Thin;
     if (w <= 200)
@@ -24,7 +25,8 @@ QFont::Weight WeightOf(int w) {
     return QFont::Black;
 }
 
-QFont Make(Face face, int pixelHeight, int weight, bool underline) {
+QFont Make(Face face, int pixelHeight, int weight, bool underline)
+{
     QStringList families;
     switch (face) {
     case Face::SongTi:

@@ -14,7 +14,8 @@ constexpr int kFrame = 2;
 } // namespace
 
 xedit::xedit(QWidget* parent)
-    : QPlainTextEdit(parent) {
+    : QPlainTextEdit(parent)
+{
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -36,17 +37,20 @@ xedit::xedit(QWidget* parent)
     });
 }
 
-void xedit::SetHint(const QString& hint) {
+void xedit::SetHint(const QString& hint)
+{
     m_hint = hint;
     UpdateColour();
 }
 
-void xedit::SetVerticalCentring(bool on) {
+void xedit::SetVerticalCentring(bool on)
+{
     m_centring = on;
     UpdateMargins();
 }
 
-void xedit::SetMultiLine(bool on) {
+void xedit::SetMultiLine(bool on)
+{
     m_multiLine = on;
     setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -55,21 +59,25 @@ void xedit::SetMultiLine(bool on) {
     UpdateMargins();
 }
 
-void xedit::SetLimitText(int characters) {
+void xedit::SetLimitText(int characters)
+{
     m_limit = characters > 0 ? characters : 0;
 }
 
-void xedit::SetText(const QString& text) {
+void xedit::SetText(const QString& text)
+{
     setPlainText(text);
     UpdateColour();
 }
 
-bool xedit::IsShowingHint() const {
+bool xedit::IsShowingHint() const
+{
     return !m_hint.isEmpty() && document()->characterCount() - 1 == m_hint.size() &&
            toPlainText() == m_hint;
 }
 
-void xedit::UpdateColour() {
+void xedit::UpdateColour()
+{
     const QColor want = IsShowingHint() && !m_hint.isEmpty() ? kHintColour : QColor(Qt::black);
     QPalette pal = palette();
     if (pal.color(QPalette::Text) != want) {
@@ -78,12 +86,14 @@ void xedit::UpdateColour() {
     }
 }
 
-void xedit::ClearHint() {
+void xedit::ClearHint()
+{
     if (IsShowingHint() && !m_hint.isEmpty())
         SetText(QString());
 }
 
-void xedit::UpdateMargins() {
+void xedit::UpdateMargins()
+{
     int top = kFrame;
     int left = kFrame;
     if (m_centring) {
@@ -95,7 +105,8 @@ void xedit::UpdateMargins() {
     setViewportMargins(left, top, kFrame, kFrame);
 }
 
-bool xedit::event(QEvent* event) {
+bool xedit::event(QEvent* event)
+{
     if (event->type() == QEvent::Paint) {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
@@ -108,24 +119,28 @@ bool xedit::event(QEvent* event) {
     return QPlainTextEdit::event(event);
 }
 
-void xedit::focusInEvent(QFocusEvent* event) {
+void xedit::focusInEvent(QFocusEvent* event)
+{
     ClearHint();
     QPlainTextEdit::focusInEvent(event);
 }
 
-void xedit::focusOutEvent(QFocusEvent* event) {
+void xedit::focusOutEvent(QFocusEvent* event)
+{
     QPlainTextEdit::focusOutEvent(event);
     if (document()->isEmpty() && !m_hint.isEmpty())
         SetText(m_hint);
 }
 
-void xedit::mousePressEvent(QMouseEvent* event) {
+void xedit::mousePressEvent(QMouseEvent* event)
+{
     if (event->button() == Qt::LeftButton)
         ClearHint();
     QPlainTextEdit::mousePressEvent(event);
 }
 
-void xedit::keyPressEvent(QKeyEvent* event) {
+void xedit::keyPressEvent(QKeyEvent* event)
+{
     if (event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier)) {
         selectAll();
         ensureCursorVisible();
@@ -140,12 +155,14 @@ void xedit::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void xedit::resizeEvent(QResizeEvent* event) {
+void xedit::resizeEvent(QResizeEvent* event)
+{
     QPlainTextEdit::resizeEvent(event);
     UpdateMargins();
 }
 
-void xedit::insertFromMimeData(const QMimeData* source) {
+void xedit::insertFromMimeData(const QMimeData* source)
+{
     if (m_multiLine || !source->hasText()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;

@@ -18,11 +18,13 @@ std::string DatabasePath;
 
 namespace {
 
-bool Contains(const std::string& text, std::string_view part) {
+bool Contains(const std::string& text, std::string_view part)
+{
     return text.find(part) != std::string::npos;
 }
 
-std::string Between(const std::string& text, const std::string& open, std::string_view close) {
+std::string Between(const std::string& text, const std::string& open, std::string_view close)
+{
     const size_t start = text.find(open);
     if (start == std::string::npos)
         return {};
@@ -33,7 +35,8 @@ std::string Between(const std::string& text, const std::string& open, std::strin
     return text.substr(from, end - from);
 }
 
-std::string TrimWhite(const std::string& text) {
+std::string TrimWhite(const std::string& text)
+{
     const char* white = " \t\r\n\v\f";
     const size_t first = text.find_first_not_of(white);
     if (first == std::string::npos)
@@ -41,7 +44,8 @@ std::string TrimWhite(const std::string& text) {
     return text.substr(first, text.find_last_not_of(white) - first + 1);
 }
 
-void ExecuteInTransaction(Database& db, const std::string& sql) {
+void ExecuteInTransaction(Database& db, const std::string& sql)
+{
     Transaction transaction(db);
     int rc = -1;
     {
@@ -55,7 +59,8 @@ void ExecuteInTransaction(Database& db, const std::string& sql) {
         transaction.Rollback();
 }
 
-void AddMissingColumns(Database& db, const std::string& statementText, const std::string& table) {
+void AddMissingColumns(Database& db, const std::string& statementText, const std::string& table)
+{
     const std::string items = Between(statementText + ";", "CREATE TABLE [" + table + "] (", ");");
     std::istringstream pieces(items);
     std::string piece;
@@ -77,8 +82,8 @@ void AddMissingColumns(Database& db, const std::string& statementText, const std
 
 } // namespace
 
-bool ApplySchemaScript(const std::string& dbPath, const std::string& script,
-                       std::string_view mode) {
+bool ApplySchemaScript(const std::string& dbPath, const std::string& script, std::string_view mode)
+{
     std::string source;
     if (mode == "text") {
         source = script;
@@ -138,7 +143,8 @@ bool ApplySchemaScript(const std::string& dbPath, const std::string& script,
     return true;
 }
 
-QString OpenAccountStore(const QString& dataRoot) {
+QString OpenAccountStore(const QString& dataRoot)
+{
     DatabasePath =
         (dataRoot + QDir::separator() + QStringLiteral("QRVN.db")).toUtf8().toStdString();
     if (!ApplySchemaScript(DatabasePath, std::string(kCreateAccountTable), "text"))
@@ -146,7 +152,8 @@ QString OpenAccountStore(const QString& dataRoot) {
     return {};
 }
 
-bool ListAccounts(const std::string& dbPath, std::vector<StoredAccount>& accounts) {
+bool ListAccounts(const std::string& dbPath, std::vector<StoredAccount>& accounts)
+{
     accounts.clear();
     Database db;
     if (!db.Open(dbPath))
@@ -158,7 +165,8 @@ bool ListAccounts(const std::string& dbPath, std::vector<StoredAccount>& account
     return true;
 }
 
-StoredAccount LoadAccount(const std::string& dbPath, const std::string& name) {
+StoredAccount LoadAccount(const std::string& dbPath, const std::string& name)
+{
     StoredAccount account{name, {}, 0};
     Database db;
     if (!db.Open(dbPath))
@@ -173,7 +181,8 @@ StoredAccount LoadAccount(const std::string& dbPath, const std::string& name) {
 }
 
 bool SaveAccount(const std::string& dbPath, const std::string& name, const std::string& digest,
-                 int autoLogin) {
+                 int autoLogin)
+{
     Database db;
     if (!db.Open(dbPath))
         return false;
@@ -187,7 +196,8 @@ bool SaveAccount(const std::string& dbPath, const std::string& name, const std::
     return true;
 }
 
-void StoreAutoLogin(const std::string& dbPath, const std::string& name, int autoLogin) {
+void StoreAutoLogin(const std::string& dbPath, const std::string& name, int autoLogin)
+{
     Database db;
     if (!db.Open(dbPath))
         return;
@@ -197,7 +207,8 @@ void StoreAutoLogin(const std::string& dbPath, const std::string& name, int auto
     update.Execute();
 }
 
-QString CancelAutoLogin(const std::string& dbPath, const std::string& name) {
+QString CancelAutoLogin(const std::string& dbPath, const std::string& name)
+{
     Database db;
     if (!db.Open(dbPath))
         return OnlineMessages::kLocalStoreUnavailable;

@@ -8,7 +8,8 @@
 
 namespace {
 
-size_t AppendTo(char* data, size_t size, size_t count, void* target) {
+size_t AppendTo(char* data, size_t size, size_t count, void* target)
+{
     if (target == nullptr)
         return 0;
     static_cast<std::string*>(target)->append(data, size * count);
@@ -22,7 +23,8 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-bool StartsWithHttpsAnyCase(const std::string& url) {
+bool StartsWithHttpsAnyCase(const std::string& url)
+{
     if (url.size() < 5)
         return false;
     std::string head = url.substr(0, 5);
@@ -33,11 +35,13 @@ bool StartsWithHttpsAnyCase(const std::string& url) {
 
 } // namespace
 
-bool CNetworkClient::InitTlsLocks() {
+bool CNetworkClient::InitTlsLocks()
+{
     return true;
 }
 
-std::string CNetworkClient::FilterCookieLines(const std::string& cookieList) {
+std::string CNetworkClient::FilterCookieLines(const std::string& cookieList)
+{
     std::string text;
     std::istringstream lines(cookieList);
     std::string line;
@@ -56,14 +60,16 @@ std::string CNetworkClient::FilterCookieLines(const std::string& cookieList) {
     return text;
 }
 
-void CNetworkClient::TrimHeaders(std::string& headers) {
+void CNetworkClient::TrimHeaders(std::string& headers)
+{
     headers.resize(headers.size() >= 4 ? headers.size() - 4 : 0);
     const size_t last = headers.rfind("\r\n\r\n");
     if (last != std::string::npos)
         headers.erase(0, last + 4);
 }
 
-int CNetworkClient::Perform(std::string& body, std::string& headers) {
+int CNetworkClient::Perform(std::string& body, std::string& headers)
+{
     body.clear();
     headers.clear();
     body.reserve(204800);

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
-Database::~Database() {
+Database::~Database()
+{
     Close();
 }
 
-bool Database::Open(const std::string& path) {
+bool Database::Open(const std::string& path)
+{
     // Only takes effect before SQLite is first initialised; the result does not matter.
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
     Close();
@@ -19,13 +21,15 @@ bool Database::Open(const std::string& path) {
     return true;
 }
 
-void Database::Close() {
+void Database::Close()
+{
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
 }
 
-std::string Database::LastError() const {
+std::string Database::LastError() const
+{
     return m_db ? sqlite3_errmsg(m_db) : "database not open";
 }

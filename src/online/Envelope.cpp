@@ -21,7 +21,8 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-DES_key_schedule Schedule(std::string_view key) {
+DES_key_schedule Schedule(std::string_view key)
+{
     DES_cblock block{};
     std::memcpy(block, key.data(), std::min<size_t>(key.size(), 8));
     DES_key_schedule schedule;
@@ -29,7 +30,8 @@ DES_key_schedule Schedule(std::string_view key) {
     return schedule;
 }
 
-int HexValue(char c) {
+int HexValue(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
@@ -39,14 +41,16 @@ int HexValue(char c) {
     return -1;
 }
 
-std::string ToUtf8(QStringView text) {
+std::string ToUtf8(QStringView text)
+{
     const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 } // namespace
 
-std::string EncryptToHex(std::string_view key, std::string_view plaintext) {
+std::string EncryptToHex(std::string_view key, std::string_view plaintext)
+{
     const size_t padded = (plaintext.size() + 7) / 8 * 8;
     std::string out;
     out.reserve(padded * 2);
@@ -65,7 +69,8 @@ std::string EncryptToHex(std::string_view key, std::string_view plaintext) {
     return out;
 }
 
-std::string DecryptFromHex(std::string_view key, std::string_view hex) {
+std::string DecryptFromHex(std::string_view key, std::string_view hex)
+{
     const size_t n = hex.size() / 2;
     std::string bytes(n, '\0');
     for (size_t i = 0; i < n; ++i) {
@@ -89,7 +94,8 @@ std::string DecryptFromHex(std::string_view key, std::string_view hex) {
     return out;
 }
 
-std::string UrlEncode(std::string_view bytes) {
+std::string UrlEncode(std::string_view bytes)
+{
     std::string out;
     out.reserve(bytes.size() * 3);
     for (char c : bytes) {
@@ -108,7 +114,8 @@ std::string UrlEncode(std::string_view bytes) {
     return out;
 }
 
-std::string UrlDecode(std::string_view text) {
+std::string UrlDecode(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -126,7 +133,8 @@ std::string UrlDecode(std::string_view text) {
     return out;
 }
 
-std::string Md5HexUpper(std::string_view bytes) {
+std::string Md5HexUpper(std::string_view bytes)
+{
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr) != 1)
@@ -140,7 +148,8 @@ std::string Md5HexUpper(std::string_view bytes) {
     return out;
 }
 
-std::string LocalTimeString() {
+std::string LocalTimeString()
+{
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -149,12 +158,14 @@ std::string LocalTimeString() {
     return std::string(buffer, length);
 }
 
-SignInPayload BuildSignInPayload(QStringView accountName, QStringView passwordDigest) {
+SignInPayload BuildSignInPayload(QStringView accountName, QStringView passwordDigest)
+{
     return BuildSignInPayloadAt(accountName, passwordDigest, LocalTimeString());
 }
 
 std::string SignInCheck(QStringView accountName, QStringView passwordDigest,
-                        std::string_view timeNonce) {
+                        std::string_view timeNonce)
+{
     const QString salted = accountName.toString() + QStringLiteral("53_") +
                            passwordDigest.toString() + QStringLiteral("06_") +
                            QString::fromUtf8(timeNonce.data(), qsizetype(timeNonce.size())) +
@@ -163,7 +174,8 @@ std::string SignInCheck(QStringView accountName, QStringView passwordDigest,
 }
 
 SignInPayload BuildSignInPayloadAt(QStringView accountName, QStringView passwordDigest,
-                                   std::string_view localTime) {
+                                   std::string_view localTime)
+{
     SignInPayload payload;
     payload.timeNonce = Md5HexUpper(localTime);
     Json::Value object(Json::objectValue);
@@ -175,7 +187,8 @@ SignInPayload BuildSignInPayloadAt(QStringView accountName, QStringView password
     return payload;
 }
 
-std::string BuildTemplatePayload(std::string_view tmpl, const std::vector<std::string>& values) {
+std::string BuildTemplatePayload(std::string_view tmpl, const std::vector<std::string>& values)
+{
     std::string out;
     out.reserve(tmpl.size() + 64);
     for (size_t i = 0; i < tmpl.size(); ++i) {

@@ -16,31 +16,37 @@
 namespace Feedback {
 namespace {
 
-std::string Utf8(QStringView text) {
+std::string Utf8(QStringView text)
+{
     return text.toUtf8().toStdString();
 }
 
-std::string TrimBytes(const std::string& text) {
+std::string TrimBytes(const std::string& text)
+{
     return Utf8(TextRules::Trimmed(QString::fromStdString(text)));
 }
 
-bool WholeMatch(const std::string& text, const char* pattern) {
+bool WholeMatch(const std::string& text, const char* pattern)
+{
     const std::regex expression(pattern, std::regex::ECMAScript);
     return std::regex_match(text, expression);
 }
 
-QString KindText(int index) {
+QString KindText(int index)
+{
     return index >= 0 && index < kContactKinds.size() ? kContactKinds.at(index) : QString();
 }
 
 } // namespace
 
-SystemInfo SystemInfo::Collect() {
+SystemInfo SystemInfo::Collect()
+{
     return {MachineInfo::GetOsName(), MachineInfo::GetMemoryText(), MachineInfo::GetOsBits(),
             MachineInfo::GetCpuBrand()};
 }
 
-QString Check(const Input& input) {
+QString Check(const Input& input)
+{
     const QStringView content = TextRules::Trimmed(input.content);
     if (content.isEmpty() || content == OnlineMessages::kFeedbackHint)
         return OnlineMessages::kFeedbackContentMissing;
@@ -56,7 +62,8 @@ QString Check(const Input& input) {
 }
 
 std::string BuildPayload(const Input& input, const SystemInfo& info, const std::string& macList,
-                         const std::string& localTime) {
+                         const std::string& localTime)
+{
     const QString contactText = KindText(input.kindIndex) + QStringLiteral("：") +
                                 TextRules::Trimmed(input.contact).toString();
     Json::Value object(Json::objectValue);
@@ -74,7 +81,8 @@ std::string BuildPayload(const Input& input, const SystemInfo& info, const std::
 }
 
 Outcome Submit(CNetworkClient& client, const std::string& feedbackServiceUrl, const Input& input,
-               const SystemInfo& info, const std::string& macList) {
+               const SystemInfo& info, const std::string& macList)
+{
     Outcome outcome;
     outcome.message = Check(input);
     if (!outcome.message.isEmpty())

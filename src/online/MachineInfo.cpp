@@ -25,15 +25,18 @@
 
 namespace MachineInfo {
 
-std::string FormatMac(const unsigned char* b) {
+std::string FormatMac(const unsigned char* b)
+{
     return fmt::format("{:02X}{:02X}{:02X}{:02X}{:02X}{:02X}", b[0], b[1], b[2], b[3], b[4], b[5]);
 }
 
-std::string FormatMemory(unsigned long long totalBytes) {
+std::string FormatMemory(unsigned long long totalBytes)
+{
     return fmt::format("RAM: {} MB", static_cast<int>(totalBytes >> 20));
 }
 
-std::string OsBitsForMachine(const std::string& machine) {
+std::string OsBitsForMachine(const std::string& machine)
+{
     static const char* const wide[] = {"x86_64",  "amd64",  "aarch64",    "arm64",
                                        "ia64",    "ppc64",  "ppc64le",    "s390x",
                                        "riscv64", "mips64", "loongarch64"};
@@ -46,7 +49,8 @@ std::string OsBitsForMachine(const std::string& machine) {
 namespace {
 
 // The ethtool permanent-address query; false when the driver cannot answer it.
-bool PermanentAddress(int sock, const std::string& name, std::array<unsigned char, 6>& mac) {
+bool PermanentAddress(int sock, const std::string& name, std::array<unsigned char, 6>& mac)
+{
     // ethtool_perm_addr ends in a flexible array: give it room in a raw buffer.
     alignas(ethtool_perm_addr) unsigned char buffer[sizeof(ethtool_perm_addr) + 32] = {};
     auto* request = reinterpret_cast<ethtool_perm_addr*>(buffer);
@@ -63,7 +67,8 @@ bool PermanentAddress(int sock, const std::string& name, std::array<unsigned cha
 
 } // namespace
 
-QString GetMacAddressList() {
+QString GetMacAddressList()
+{
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code ec;
@@ -89,7 +94,8 @@ QString GetMacAddressList() {
     return QString::fromStdString(list);
 }
 
-std::string GetOsName() {
+std::string GetOsName()
+{
     std::string name;
     std::ifstream release("/etc/os-release");
     std::string line;
@@ -113,14 +119,16 @@ std::string GetOsName() {
     return name + " " + uts.release;
 }
 
-std::string GetMemoryText() {
+std::string GetMemoryText()
+{
     struct sysinfo info {};
     if (sysinfo(&info) != 0)
         return {};
     return FormatMemory(static_cast<unsigned long long>(info.totalram) * info.mem_unit);
 }
 
-std::string GetOsBits() {
+std::string GetOsBits()
+{
     utsname uts{};
     if (uname(&uts) != 0)
         return OsBitsForMachine({});
@@ -129,22 +137,27 @@ std::string GetOsBits() {
 
 #else
 
-QString GetMacAddressList() {
+QString GetMacAddressList()
+{
     return {};
 }
-std::string GetOsName() {
+std::string GetOsName()
+{
     return {};
 }
-std::string GetMemoryText() {
+std::string GetMemoryText()
+{
     return {};
 }
-std::string GetOsBits() {
+std::string GetOsBits()
+{
     return OsBitsForMachine(sizeof(void*) == 8 ? "x86_64" : "");
 }
 
 #endif
 
-std::string GetCpuBrand() {
+std::string GetCpuBrand()
+{
 #if defined(__i386__) || defined(__x86_64__)
     unsigned int highest = __get_cpuid_max(0x80000000, nullptr);
     if (highest < 0x80000004)

@@ -15,12 +15,14 @@ std::atomic<bool> signedIn{false};
 namespace SignIn {
 namespace {
 
-std::string Utf8(QStringView text) {
+std::string Utf8(QStringView text)
+{
     return text.toUtf8().toStdString();
 }
 
 // Profile members are texts; a number reads as its text, anything else as empty.
-std::string MemberText(const Json::Value& object, const char* name) {
+std::string MemberText(const Json::Value& object, const char* name)
+{
     const Json::Value& value = object[name];
     if (value.isString() || value.isNumeric() || value.isBool())
         return value.asString();
@@ -29,7 +31,8 @@ std::string MemberText(const Json::Value& object, const char* name) {
 
 } // namespace
 
-QString CheckInput(QStringView accountText, QStringView passwordText) {
+QString CheckInput(QStringView accountText, QStringView passwordText)
+{
     if (accountText.isEmpty())
         return OnlineMessages::kEmptyAccount;
     if (passwordText.isEmpty())
@@ -37,18 +40,21 @@ QString CheckInput(QStringView accountText, QStringView passwordText) {
     return {};
 }
 
-QString DigestFor(QStringView passwordText, QStringView storedDigest) {
+QString DigestFor(QStringView passwordText, QStringView storedDigest)
+{
     if (passwordText == kMaskedPassword)
         return storedDigest.toString();
     return QString::fromStdString(Envelope::Md5HexUpper(Utf8(passwordText)));
 }
 
-void BeginAttempt(CurrentAccountRecord& account, QStringView accountText, QStringView digest) {
+void BeginAttempt(CurrentAccountRecord& account, QStringView accountText, QStringView digest)
+{
     account.accountName = accountText.left(kMaxAccountName).toString();
     account.passwordDigest = digest.left(kMaxAccountName).toString();
 }
 
-Attempt SendRequest(const std::string& accountServiceUrl, const CurrentAccountRecord& account) {
+Attempt SendRequest(const std::string& accountServiceUrl, const CurrentAccountRecord& account)
+{
     Attempt attempt;
     const Envelope::SignInPayload payload =
         Envelope::BuildSignInPayload(account.accountName, account.passwordDigest);
@@ -70,7 +76,8 @@ Attempt SendRequest(const std::string& accountServiceUrl, const CurrentAccountRe
     return attempt;
 }
 
-std::string CutUtf8(const std::string& text, size_t maxBytes) {
+std::string CutUtf8(const std::string& text, size_t maxBytes)
+{
     if (text.size() <= maxBytes)
         return text;
     size_t end = maxBytes;
@@ -81,7 +88,8 @@ std::string CutUtf8(const std::string& text, size_t maxBytes) {
 }
 
 ReplyOutcome HandleReply(const std::string& reply, const std::string& nonce,
-                         const ReplyContext& context, CurrentAccountRecord& account) {
+                         const ReplyContext& context, CurrentAccountRecord& account)
+{
     ReplyOutcome outcome;
     const std::string text = Envelope::DecryptFromHex(Envelope::ACCOUNT_KEY, reply);
     if (text.find("servertime") == std::string::npos) {

@@ -4,11 +4,13 @@
 
 #include <sqlite3.h>
 
-Statement::~Statement() {
+Statement::~Statement()
+{
     Finalize();
 }
 
-bool Statement::Prepare(const std::string& text) {
+bool Statement::Prepare(const std::string& text)
+{
     Finalize();
     if (!m_db.IsOpen())
         return false;
@@ -17,37 +19,44 @@ bool Statement::Prepare(const std::string& text) {
            m_stmt != nullptr;
 }
 
-void Statement::BindInt(int index, int value) {
+void Statement::BindInt(int index, int value)
+{
     sqlite3_bind_int(m_stmt, index, value);
 }
 
-void Statement::BindText(int index, const std::string& text, bool isStatic) {
+void Statement::BindText(int index, const std::string& text, bool isStatic)
+{
     sqlite3_bind_text(m_stmt, index, text.c_str(), static_cast<int>(text.size()),
                       isStatic ? SQLITE_STATIC : SQLITE_TRANSIENT);
 }
 
-void Statement::BindText(const std::string& name, const std::string& text, bool isStatic) {
+void Statement::BindText(const std::string& name, const std::string& text, bool isStatic)
+{
     BindText(sqlite3_bind_parameter_index(m_stmt, name.c_str()), text, isStatic);
 }
 
-int Statement::Execute() {
+int Statement::Execute()
+{
     if (!m_stmt)
         return SQLITE_MISUSE;
     const int rc = sqlite3_step(m_stmt);
     return rc == SQLITE_DONE ? 0 : rc;
 }
 
-int Statement::Scalar() {
+int Statement::Scalar()
+{
     if (!m_stmt || sqlite3_step(m_stmt) != SQLITE_ROW)
         return 0;
     return sqlite3_column_int(m_stmt, 0);
 }
 
-bool Statement::NextRow() {
+bool Statement::NextRow()
+{
     return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW;
 }
 
-std::string Statement::ColumnText(int index) const {
+std::string Statement::ColumnText(int index) const
+{
     const unsigned char* text = sqlite3_column_text(m_stmt, index);
     if (!text)
         return {};
@@ -55,20 +64,24 @@ std::string Statement::ColumnText(int index) const {
                        static_cast<size_t>(sqlite3_column_bytes(m_stmt, index)));
 }
 
-bool Statement::ColumnIsNull(int index) const {
+bool Statement::ColumnIsNull(int index) const
+{
     return sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
 }
 
-int Statement::ColumnInt(int index) const {
+int Statement::ColumnInt(int index) const
+{
     return sqlite3_column_int(m_stmt, index);
 }
 
-void Statement::Reset() {
+void Statement::Reset()
+{
     if (m_stmt)
         sqlite3_reset(m_stmt);
 }
 
-void Statement::Finalize() {
+void Statement::Finalize()
+{
     if (m_stmt) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;

@@ -9,9 +9,12 @@ struct sqlite3_stmt;
 class Statement {
 public:
     explicit Statement(Database& db)
-        : m_db(db) {}
+        : m_db(db)
+    {
+    }
     Statement(Database& db, const std::string& text)
-        : m_db(db) {
+        : m_db(db)
+    {
         Prepare(text);
     }
     ~Statement();

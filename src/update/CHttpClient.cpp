@@ -7,11 +7,13 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-CHttpClient::~CHttpClient() {
+CHttpClient::~CHttpClient()
+{
     Close();
 }
 
-bool CHttpClient::Connect(const std::string& host, std::uint16_t port) {
+bool CHttpClient::Connect(const std::string& host, std::uint16_t port)
+{
     if (m_connected)
         return true;
     if (m_socket >= 0)
@@ -49,7 +51,8 @@ bool CHttpClient::Connect(const std::string& host, std::uint16_t port) {
     return true;
 }
 
-bool CHttpClient::SendAll(const char* data, size_t length) {
+bool CHttpClient::SendAll(const char* data, size_t length)
+{
     size_t sent = 0;
     while (sent < length) {
         const ssize_t n = ::send(m_socket, data + sent, length - sent, MSG_NOSIGNAL);
@@ -62,7 +65,8 @@ bool CHttpClient::SendAll(const char* data, size_t length) {
     return true;
 }
 
-bool CHttpClient::Receive(char* buffer, size_t capacity, size_t& received) {
+bool CHttpClient::Receive(char* buffer, size_t capacity, size_t& received)
+{
     received = 0;
     ssize_t n;
     do {
@@ -74,7 +78,8 @@ bool CHttpClient::Receive(char* buffer, size_t capacity, size_t& received) {
     return true;
 }
 
-void CHttpClient::Close() {
+void CHttpClient::Close()
+{
     if (m_socket >= 0) {
         ::shutdown(m_socket, SHUT_RDWR);
         ::close(m_socket);

@@ -18,7 +18,8 @@ struct FileCloser {
 
 } // namespace
 
-std::optional<CHttpDownFile::Address> CHttpDownFile::SplitAddress(const std::string& url) {
+std::optional<CHttpDownFile::Address> CHttpDownFile::SplitAddress(const std::string& url)
+{
     if (url.size() <= 7)
         return std::nullopt;
     const std::string rest = url.substr(7);
@@ -51,7 +52,8 @@ std::optional<CHttpDownFile::Address> CHttpDownFile::SplitAddress(const std::str
     return address;
 }
 
-std::string CHttpDownFile::BuildRequest(const Address& address) {
+std::string CHttpDownFile::BuildRequest(const Address& address)
+{
     const std::string lines[] = {
         fmt::format("GET {} HTTP/1.1", address.path),
         "Accept: */*",
@@ -74,7 +76,8 @@ std::string CHttpDownFile::BuildRequest(const Address& address) {
     return request.size() <= 10240 ? request : std::string();
 }
 
-bool CHttpDownFile::StatusIsOk(const std::string& header) {
+bool CHttpDownFile::StatusIsOk(const std::string& header)
+{
     // "HTTP/1.1 200 OK": the code is the second word of the first line.
     if (header.compare(0, 5, "HTTP/") != 0)
         return false;
@@ -86,7 +89,8 @@ bool CHttpDownFile::StatusIsOk(const std::string& header) {
            header[after] == '\n';
 }
 
-std::optional<std::int64_t> CHttpDownFile::ContentLength(const std::string& header) {
+std::optional<std::int64_t> CHttpDownFile::ContentLength(const std::string& header)
+{
     std::string upper = header;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -109,7 +113,8 @@ std::optional<std::int64_t> CHttpDownFile::ContentLength(const std::string& head
 }
 
 bool CHttpDownFile::Download(const std::string& url, const std::string& targetDir,
-                             std::string& localPath, QString& message) {
+                             std::string& localPath, QString& message)
+{
     const auto address = SplitAddress(url);
     if (!address)
         return false;

@@ -7,7 +7,8 @@
 
 namespace {
 
-std::string ReadString(const Json::Value& reply, const char* name) {
+std::string ReadString(const Json::Value& reply, const char* name)
+{
     const Json::Value& value = reply[name];
     return value.isString() || value.isBool() || value.isNumeric() ? value.asString()
                                                                    : std::string();
@@ -15,7 +16,8 @@ std::string ReadString(const Json::Value& reply, const char* name) {
 
 } // namespace
 
-QString CUpdateEntity::Download(const std::string& url) {
+QString CUpdateEntity::Download(const std::string& url)
+{
     if (url.empty())
         return {};
     updateurl = url;
@@ -29,7 +31,8 @@ QString CUpdateEntity::Download(const std::string& url) {
 }
 
 QString CUpdateEntity::RunFromReply(int productId, const Json::Value& reply,
-                                    const QString& downloadFolder, const QString& dataRoot) {
+                                    const QString& downloadFolder, const QString& dataRoot)
+{
     CUpdateEntity entity(dataRoot);
     entity.appid = productId;
     entity.appname = ReadString(reply, "appname");

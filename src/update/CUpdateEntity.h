@@ -13,7 +13,9 @@ class CUpdateEntity : public interface_update {
 public:
     // dataRoot: where update.txt is written once the package has arrived.
     explicit CUpdateEntity(QString dataRoot)
-        : m_dataRoot(std::move(dataRoot)) {}
+        : m_dataRoot(std::move(dataRoot))
+    {
+    }
 
     // Fetches the package into savedir and records it in update.txt. Returns the message to
     // show (only when the local file cannot be created), otherwise an empty text; a failed or

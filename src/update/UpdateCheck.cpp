@@ -18,7 +18,8 @@ namespace {
 
 // A member read as a string: missing or null is "", a boolean "true"/"false". Numbers, arrays
 // and objects are outside what the service sends and read as nothing.
-std::optional<std::string> MemberText(const Json::Value& reply, const char* name) {
+std::optional<std::string> MemberText(const Json::Value& reply, const char* name)
+{
     const Json::Value& value = reply[name];
     if (value.isNull())
         return std::string();
@@ -29,7 +30,8 @@ std::optional<std::string> MemberText(const Json::Value& reply, const char* name
 
 } // namespace
 
-std::string MarkerFilePath(const QString& dataRoot) {
+std::string MarkerFilePath(const QString& dataRoot)
+{
 #ifdef Q_OS_WIN
     Q_UNUSED(dataRoot);
     return "D://mvk.txt";
@@ -38,18 +40,21 @@ std::string MarkerFilePath(const QString& dataRoot) {
 #endif
 }
 
-int CheckFlag(const std::string& markerPath) {
+int CheckFlag(const std::string& markerPath)
+{
     std::ifstream marker(markerPath);
     return marker.is_open() ? 0 : 1;
 }
 
 std::string RequestUrl(const std::string& downloadServiceUrl, int productId,
-                       std::string_view version, int checkFlag) {
+                       std::string_view version, int checkFlag)
+{
     return downloadServiceUrl + fmt::format("/dl.php?appid={0}&appversion={1}&ischeck={2}",
                                             productId, version, checkFlag);
 }
 
-Result Evaluate(int performResult, const std::string& body) {
+Result Evaluate(int performResult, const std::string& body)
+{
     Result result;
     if (performResult != 0 || body == "404" || body.find("status") == std::string::npos)
         return result;
@@ -76,7 +81,8 @@ Result Evaluate(int performResult, const std::string& body) {
 }
 
 Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
-                      const std::string& markerPath) {
+                      const std::string& markerPath)
+{
     CNetworkClient client;
     client.m_url = RequestUrl(downloadServiceUrl, productId, OnlineConfig::kProgramVersion,
                               CheckFlag(markerPath));
@@ -86,7 +92,8 @@ Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
     return Evaluate(performResult, body);
 }
 
-QString ForcedUpdateMessage(const QString& makerSiteUrl) {
+QString ForcedUpdateMessage(const QString& makerSiteUrl)
+{
     return QStringLiteral("您的软件版本过低，为了保证您正常使用软件，请到Morvik官网 ") +
            makerSiteUrl + QStringLiteral(" 下载最新版本！");
 }

@@ -9,7 +9,8 @@
 
 namespace UpdateHandOver {
 
-void DetachedProcessStarter::StartUpdater(const QString& programFolder) {
+void DetachedProcessStarter::StartUpdater(const QString& programFolder)
+{
 #ifdef Q_OS_WIN
     const QString name = QStringLiteral("Update.exe");
 #else
@@ -18,7 +19,8 @@ void DetachedProcessStarter::StartUpdater(const QString& programFolder) {
     QProcess::startDetached(QDir(programFolder).filePath(name), {}, programFolder);
 }
 
-QStringList LeftoverNames() {
+QStringList LeftoverNames()
+{
     QStringList names = {QStringLiteral("update.txt"), QStringLiteral("Update.exe.utmp"),
                          QStringLiteral("msvcr100.dll.utmp"), QStringLiteral("ZLibWrap.dll.utmp")};
 #ifndef Q_OS_WIN
@@ -28,13 +30,15 @@ QStringList LeftoverNames() {
     return names;
 }
 
-void CleanUpLeftovers(const QString& programFolder) {
+void CleanUpLeftovers(const QString& programFolder)
+{
     const QDir folder(programFolder);
     for (const QString& name : LeftoverNames())
         QFile::remove(folder.filePath(name));
 }
 
-bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUtf8) {
+bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUtf8)
+{
     QSaveFile file(QDir(dataRoot).filePath(QStringLiteral("update.txt")));
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -44,7 +48,8 @@ bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUt
 }
 
 bool StartUpdaterIfPending(const QString& dataRoot, const QString& programFolder,
-                           ProcessStarter& starter) {
+                           ProcessStarter& starter)
+{
     QFile record(QDir(dataRoot).filePath(QStringLiteral("update.txt")));
     if (!record.open(QIODevice::ReadOnly))
         return false;

@@ -6,7 +6,8 @@
 
 namespace HandOverFile {
 
-QStringList ParsePackagePaths(QByteArrayView content) {
+QStringList ParsePackagePaths(QByteArrayView content)
+{
     QStringList paths;
     qsizetype pos = 0;
     while (pos < content.size()) {
@@ -22,7 +23,8 @@ QStringList ParsePackagePaths(QByteArrayView content) {
     return paths;
 }
 
-std::optional<QStringList> ReadPackagePaths(const QString& path) {
+std::optional<QStringList> ReadPackagePaths(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

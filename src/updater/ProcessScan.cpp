@@ -6,7 +6,8 @@
 
 namespace ProcessScan {
 
-bool IsRunning(const QString& fileName) {
+bool IsRunning(const QString& fileName)
+{
 #ifdef Q_OS_LINUX
     // Every process lists its executable as /proc/<pid>/exe; processes of other users cannot be
     // read and are passed over, as are those that end while the list is walked.

@@ -12,9 +12,12 @@
 UpdateInstaller::UpdateInstaller(UpdaterPaths paths, UpdateLog log, FileOps& ops)
     : m_paths(std::move(paths))
     , m_log(std::move(log))
-    , m_ops(ops) {}
+    , m_ops(ops)
+{
+}
 
-QString UpdateInstaller::MainProgramName() {
+QString UpdateInstaller::MainProgramName()
+{
 #ifdef Q_OS_WIN
     return QStringLiteral("QRVNassistant.exe");
 #else
@@ -22,20 +25,24 @@ QString UpdateInstaller::MainProgramName() {
 #endif
 }
 
-void UpdateInstaller::LogFolders() const {
+void UpdateInstaller::LogFolders() const
+{
     m_log.Write(m_paths.ProgramFolder());
     m_log.Write(m_paths.DataRoot());
 }
 
-void UpdateInstaller::RemoveLeftovers() const {
+void UpdateInstaller::RemoveLeftovers() const
+{
     UpdateWalks::Delete(m_paths.ProgramFolder(), QStringLiteral(".utmp"), m_ops);
 }
 
-bool UpdateInstaller::MainProgramRunning() const {
+bool UpdateInstaller::MainProgramRunning() const
+{
     return ProcessScan::IsRunning(MainProgramName());
 }
 
-bool UpdateInstaller::InstallAndRestart() const {
+bool UpdateInstaller::InstallAndRestart() const
+{
     const QString handOver = m_paths.HandOverFile();
     m_log.Write(handOver);
     const std::optional<QStringList> packages = HandOverFile::ReadPackagePaths(handOver);
@@ -54,7 +61,8 @@ bool UpdateInstaller::InstallAndRestart() const {
     return true;
 }
 
-void UpdateInstaller::InstallPackage(const QString& package) const {
+void UpdateInstaller::InstallPackage(const QString& package) const
+{
     m_log.Write(QStringLiteral("读取文本内容："));
     m_log.Write(package);
 

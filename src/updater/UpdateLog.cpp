@@ -6,17 +6,22 @@
 #include <QFile>
 
 UpdateLog::UpdateLog(QString folder)
-    : m_folder(std::move(folder)) {}
+    : m_folder(std::move(folder))
+{
+}
 
-QString UpdateLog::FileForToday() const {
+QString UpdateLog::FileForToday() const
+{
     return FileFor(QDate::currentDate());
 }
 
-QString UpdateLog::FileFor(const QDate& day) const {
+QString UpdateLog::FileFor(const QDate& day) const
+{
     return m_folder + u'/' + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".txt");
 }
 
-void UpdateLog::Write(const QString& text) const {
+void UpdateLog::Write(const QString& text) const
+{
     // Date and time are taken together so that an entry written at midnight names its own file.
     const QDateTime now = QDateTime::currentDateTime();
     QFile file(FileFor(now.date()));

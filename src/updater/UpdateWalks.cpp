@@ -9,19 +9,22 @@ namespace UpdateWalks {
 
 namespace {
 
-QFileInfoList EntriesOf(const QString& folder) {
+QFileInfoList EntriesOf(const QString& folder)
+{
     // Hidden and system entries count like any other, as they do for the Windows listing.
     return QDir(folder).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-bool IsRealFolder(const QFileInfo& info) {
+bool IsRealFolder(const QFileInfo& info)
+{
     return info.isDir() && !info.isSymLink();
 }
 
 } // namespace
 
-void Replace(const QString& source, const QString& target, FileOps& ops) {
+void Replace(const QString& source, const QString& target, FileOps& ops)
+{
     for (const QFileInfo& entry : EntriesOf(source)) {
         const QString name = entry.fileName();
         if (name == QStringLiteral("Thumbs.db"))
@@ -47,7 +50,8 @@ void Replace(const QString& source, const QString& target, FileOps& ops) {
     }
 }
 
-void Delete(const QString& folder, const QString& pattern, FileOps& ops) {
+void Delete(const QString& folder, const QString& pattern, FileOps& ops)
+{
     for (const QFileInfo& entry : EntriesOf(folder)) {
         const QString path = folder + u'/' + entry.fileName();
         if (IsRealFolder(entry))

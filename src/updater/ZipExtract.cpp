@@ -32,7 +32,8 @@ struct Entry {
 
 // The entry's path below the destination, or an empty string when the name is unusable or
 // would escape the destination.
-QString SafeRelativePath(const QString& rawName) {
+QString SafeRelativePath(const QString& rawName)
+{
     // Archives made on Windows may use back-slashes.
     const QString name = QString(rawName).replace(u'\\', u'/');
     if (name.isEmpty() || name.startsWith(u'/'))
@@ -51,13 +52,15 @@ QString SafeRelativePath(const QString& rawName) {
 
 // Names are UTF-8 in archives made by current tools; archives made on a Chinese Windows system
 // carry them in its code page.
-QString EntryName(const char* raw) {
+QString EntryName(const char* raw)
+{
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString name = utf8.decode(QByteArrayView(raw));
     return utf8.hasError() ? Gbk::Decode(QByteArrayView(raw)) : name;
 }
 
-bool WriteEntry(zip_t* archive, const Entry& entry, const QString& target) {
+bool WriteEntry(zip_t* archive, const Entry& entry, const QString& target)
+{
     ZipFilePtr source(zip_fopen_index(archive, entry.index, 0));
     if (!source)
         return false;
@@ -100,7 +103,8 @@ bool WriteEntry(zip_t* archive, const Entry& entry, const QString& target) {
 
 } // namespace
 
-int ZWZipExtract(const QString& package, const QString& folder) {
+int ZWZipExtract(const QString& package, const QString& folder)
+{
     if (!QFileInfo(folder).isDir())
         return 0;
     int error = 0;

@@ -14,7 +14,8 @@ public:
     int checkChanged = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() == ControlMessages::TypeOf(ControlMessages::WM_LIST_CHECK_CHANGED))
             ++checkChanged;
         return QObject::eventFilter(watched, event);
@@ -29,7 +30,8 @@ struct ListFixture {
     int providerCalls = 0;
 
     explicit ListFixture(int rows, int visibleRows = 12)
-        : list(new CYListCtrl(&window)) {
+        : list(new CYListCtrl(&window))
+    {
         list->AddColumn(QStringLiteral("序号"), 80);
         list->AddColumn(QStringLiteral("拓词列表"), 300);
         list->Initialise();
@@ -46,25 +48,29 @@ struct ListFixture {
         QApplication::processEvents();
     }
 
-    QPoint RowPoint(int row, bool tickBox) const {
+    QPoint RowPoint(int row, bool tickBox) const
+    {
         const int y = (row - list->TopIndex()) * CYListCtrl::kRowHeight + 10;
         return {tickBox ? 10 : 150, y};
     }
 
     void Send(QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
-              Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+              Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         QWidget* vp = list->viewport();
         QMouseEvent ev(type, QPointF(pos), QPointF(vp->mapToGlobal(pos)), button, buttons, mods);
         QApplication::sendEvent(vp, &ev);
     }
 
-    void Click(int row, bool tickBox, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    void Click(int row, bool tickBox, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         const QPoint p = RowPoint(row, tickBox);
         Send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
         Send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
     }
 
-    int Messages() {
+    int Messages()
+    {
         QApplication::processEvents();
         return counter.checkChanged;
     }

@@ -25,7 +25,8 @@ private slots:
 
 // Steps: "bN" tick-box click on row N, "pN" plain click, "sN" Shift click, "cN" Ctrl click,
 // "T" TickAll, "U" UntickAll, "rN" SetRowCount(N).
-static void RunSteps(ListFixture& f, const QString& steps) {
+static void RunSteps(ListFixture& f, const QString& steps)
+{
     for (const QString& step : steps.split(' ', Qt::SkipEmptyParts)) {
         const QChar kind = step.at(0);
         const int n = step.mid(1).toInt();
@@ -46,7 +47,8 @@ static void RunSteps(ListFixture& f, const QString& steps) {
     }
 }
 
-static QList<int> Rows(const CYListCtrl& list, bool (CYListCtrl::*pred)(int) const) {
+static QList<int> Rows(const CYListCtrl& list, bool (CYListCtrl::*pred)(int) const)
+{
     QList<int> out;
     for (int i = 0; i < list.RowCount(); ++i)
         if ((list.*pred)(i))
@@ -54,7 +56,8 @@ static QList<int> Rows(const CYListCtrl& list, bool (CYListCtrl::*pred)(int) con
     return out;
 }
 
-void TestCYListCtrl::clickRules_data() {
+void TestCYListCtrl::clickRules_data()
+{
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QList<int>>("ticked");
@@ -98,7 +101,8 @@ void TestCYListCtrl::clickRules_data() {
         << 10 << "p8 r5 c2" << QList<int>{2} << QList<int>{2} << false << 2;
 }
 
-void TestCYListCtrl::clickRules() {
+void TestCYListCtrl::clickRules()
+{
     QFETCH(int, rows);
     QFETCH(QString, steps);
     QFETCH(QList<int>, ticked);
@@ -119,7 +123,8 @@ void TestCYListCtrl::clickRules() {
         QVERIFY(!f.list->IsAllTicked());
 }
 
-void TestCYListCtrl::dragSelectsRangeFromAnchor() {
+void TestCYListCtrl::dragSelectsRangeFromAnchor()
+{
     ListFixture f(10);
     const QPoint start = f.RowPoint(1, false);
     f.Send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
@@ -137,7 +142,8 @@ void TestCYListCtrl::dragSelectsRangeFromAnchor() {
     QCOMPARE(f.list->TickedCount(), 2);
 }
 
-void TestCYListCtrl::hoverFollowsPointer() {
+void TestCYListCtrl::hoverFollowsPointer()
+{
     ListFixture f(10);
     f.Send(QEvent::MouseMove, f.RowPoint(3, false), Qt::NoButton, Qt::NoButton);
     QVERIFY(f.list->IsRowHovered(3));
@@ -148,7 +154,8 @@ void TestCYListCtrl::hoverFollowsPointer() {
     QCOMPARE(f.Messages(), 0);
 }
 
-void TestCYListCtrl::headerBoxTicksAndUnticksAll() {
+void TestCYListCtrl::headerBoxTicksAndUnticksAll()
+{
     ListFixture f(6);
     f.Click(2, false);
     QCheckBox* box = f.list->Header()->TickBox();
@@ -169,7 +176,8 @@ void TestCYListCtrl::headerBoxTicksAndUnticksAll() {
     QCOMPARE(f.Messages(), before + 2);
 }
 
-void TestCYListCtrl::setRowCountClearsTicksKeepsAnchor() {
+void TestCYListCtrl::setRowCountClearsTicksKeepsAnchor()
+{
     ListFixture f(10);
     f.Click(4, false);
     f.list->TickAll();
@@ -193,7 +201,8 @@ void TestCYListCtrl::setRowCountClearsTicksKeepsAnchor() {
     QCOMPARE(Rows(*f.list, &CYListCtrl::IsRowTicked), QList<int>{});
 }
 
-void TestCYListCtrl::setRowCountFromWorkerThread() {
+void TestCYListCtrl::setRowCountFromWorkerThread()
+{
     ListFixture f(0);
     std::thread worker([&] {
         f.list->SetRowCount(500);
@@ -205,7 +214,8 @@ void TestCYListCtrl::setRowCountFromWorkerThread() {
     QCOMPARE(f.list->TickedCount(), 500);
 }
 
-void TestCYListCtrl::nothingBeforeFirstRowCount() {
+void TestCYListCtrl::nothingBeforeFirstRowCount()
+{
     ListFixture f(-1);
     f.list->TickAll();
     f.Click(0, true);
@@ -215,7 +225,8 @@ void TestCYListCtrl::nothingBeforeFirstRowCount() {
     QCOMPARE(f.Messages(), 0);
 }
 
-void TestCYListCtrl::paintAsksOnlyVisibleRows() {
+void TestCYListCtrl::paintAsksOnlyVisibleRows()
+{
     ListFixture f(350500, 12);
     f.list->TickAll();
     f.list->verticalScrollBar()->setValue(f.list->verticalScrollBar()->maximum());
@@ -230,7 +241,8 @@ void TestCYListCtrl::paintAsksOnlyVisibleRows() {
     QVERIFY(f.list->IsRowTicked(350499));
 }
 
-void TestCYListCtrl::doubleClickAndContextMenuReachOwner() {
+void TestCYListCtrl::doubleClickAndContextMenuReachOwner()
+{
     ListFixture f(10);
     QList<int> doubled, menus;
     connect(f.list, &CYListCtrl::rowDoubleClicked, [&](int row) { doubled << row; });

@@ -15,7 +15,8 @@ public:
     QList<int> commands;
 
 protected:
-    bool event(QEvent* e) override {
+    bool event(QEvent* e) override
+    {
         if (e->type() == CCommandEvent::kType) {
             commands << static_cast<CCommandEvent*>(e)->CommandId();
             return true;
@@ -26,7 +27,8 @@ protected:
 
 // Runs the action while the menu is open, then closes it if the action left it open.
 int TrackWith(CZelkMenu& menu, Owner& owner, const QPoint& at,
-              const std::function<void(QWidget* popup)>& action) {
+              const std::function<void(QWidget* popup)>& action)
+{
     QTimer::singleShot(0, [&] {
         QWidget* popup = menu.PopupWindow();
         if (!popup)
@@ -38,7 +40,8 @@ int TrackWith(CZelkMenu& menu, Owner& owner, const QPoint& at,
     return menu.TrackPopup(at, &owner);
 }
 
-void BuildFour(CZelkMenu& menu) {
+void BuildFour(CZelkMenu& menu)
+{
     menu.Reset();
     menu.AppendItem(QStringLiteral("复制"), 101);
     menu.AppendItem(QString(), 0, 0, CZelkMenu::Separator);
@@ -46,7 +49,8 @@ void BuildFour(CZelkMenu& menu) {
     menu.AppendItem(QStringLiteral("删除"), 103);
 }
 
-QPoint ItemCentre(const CZelkMenu& menu, int index) {
+QPoint ItemCentre(const CZelkMenu& menu, int index)
+{
     const CZelkMenu::Item& it = menu.Items()[index];
     return {menu.Width() / 2, it.top + it.height / 2};
 }
@@ -68,7 +72,8 @@ private slots:
     void opensAtFittedPlace();
 };
 
-void TestCZelkMenu::oneItemSize() {
+void TestCZelkMenu::oneItemSize()
+{
     CZelkMenu menu;
     menu.AppendItem(QStringLiteral("选中删除"), 1);
     menu.Layout();
@@ -90,7 +95,8 @@ void TestCZelkMenu::oneItemSize() {
     QVERIFY(wide.Width() >= longWidth + 20);
 }
 
-void TestCZelkMenu::itemHeight_data() {
+void TestCZelkMenu::itemHeight_data()
+{
     // n relative to the measured text height th; expected likewise.
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("expected");
@@ -101,7 +107,8 @@ void TestCZelkMenu::itemHeight_data() {
     QTest::newRow("th + 12") << 12 << 12;
 }
 
-void TestCZelkMenu::itemHeight() {
+void TestCZelkMenu::itemHeight()
+{
     QFETCH(int, n);
     QFETCH(int, expected);
     CZelkMenu menu;
@@ -110,7 +117,8 @@ void TestCZelkMenu::itemHeight() {
     QCOMPARE(menu.ItemHeight(), th + expected);
 }
 
-void TestCZelkMenu::keys_data() {
+void TestCZelkMenu::keys_data()
+{
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("hovered");
     QTest::addColumn<int>("command");
@@ -130,7 +138,8 @@ void TestCZelkMenu::keys_data() {
     QTest::newRow("other keys ignored") << QList<int>{down, int(Qt::Key_X)} << 0 << 0;
 }
 
-void TestCZelkMenu::keys() {
+void TestCZelkMenu::keys()
+{
     QFETCH(QList<int>, keys);
     QFETCH(int, hovered);
     QFETCH(int, command);
@@ -154,7 +163,8 @@ void TestCZelkMenu::keys() {
     QVERIFY(!menu.IsOpen());
 }
 
-void TestCZelkMenu::mouse_data() {
+void TestCZelkMenu::mouse_data()
+{
     QTest::addColumn<int>("item");
     QTest::addColumn<bool>("outside");
     QTest::addColumn<int>("command");
@@ -166,7 +176,8 @@ void TestCZelkMenu::mouse_data() {
     QTest::newRow("click outside") << -1 << true << 0 << false;
 }
 
-void TestCZelkMenu::mouse() {
+void TestCZelkMenu::mouse()
+{
     QFETCH(int, item);
     QFETCH(bool, outside);
     QFETCH(int, command);
@@ -195,7 +206,8 @@ void TestCZelkMenu::mouse() {
     QCOMPARE(owner.commands, command ? QList<int>{command} : QList<int>{});
 }
 
-void TestCZelkMenu::fitting_data() {
+void TestCZelkMenu::fitting_data()
+{
     // Work area 1000 x 800; the popup is 80 x 50.
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<QPoint>("expected");
@@ -206,7 +218,8 @@ void TestCZelkMenu::fitting_data() {
     QTest::newRow("negative becomes zero") << QPoint(-20, -5) << QPoint(0, 0);
 }
 
-void TestCZelkMenu::fitting() {
+void TestCZelkMenu::fitting()
+{
     QFETCH(QPoint, at);
     QFETCH(QPoint, expected);
     CZelkMenu menu;
@@ -223,7 +236,8 @@ void TestCZelkMenu::fitting() {
     QCOMPARE(menu.FitIntoWorkArea(at, area), want);
 }
 
-void TestCZelkMenu::opensAtFittedPlace() {
+void TestCZelkMenu::opensAtFittedPlace()
+{
     Owner owner;
     owner.show();
     CZelkMenu menu;

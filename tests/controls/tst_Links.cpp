@@ -7,7 +7,8 @@
 
 namespace {
 
-void MoveTo(QWidget* w, const QPoint& p) {
+void MoveTo(QWidget* w, const QPoint& p)
+{
     QMouseEvent ev(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(w, &ev);
@@ -18,7 +19,8 @@ struct MarqueeFixture {
     CScrollLink link;
     QStringList opened;
 
-    explicit MarqueeFixture(const QStringList& texts) {
+    explicit MarqueeFixture(const QStringList& texts)
+    {
         link.resize(400, 30);
         for (const QString& t : texts)
             link.AddEntry(t, t.isEmpty() ? QString() : QStringLiteral("example.org"));
@@ -27,12 +29,14 @@ struct MarqueeFixture {
         link.Start(1);
     }
 
-    void Step(int n) {
+    void Step(int n)
+    {
         for (int i = 0; i < n; ++i)
             link.Tick();
     }
 
-    QPoint OnCopy(int copy) const {
+    QPoint OnCopy(int copy) const
+    {
         const auto& c = link.Copies()[copy];
         return {std::max(0, c.x) + 5, 15};
     }
@@ -52,7 +56,8 @@ private slots:
     void hyperlinkFits();
 };
 
-void TestLinks::marqueeCycles_data() {
+void TestLinks::marqueeCycles_data()
+{
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<int>>("entryOrder");
 
@@ -62,7 +67,8 @@ void TestLinks::marqueeCycles_data() {
                                            << QList<int>{0, 1, 0};
 }
 
-void TestLinks::marqueeCycles() {
+void TestLinks::marqueeCycles()
+{
     QFETCH(QStringList, texts);
     QFETCH(QList<int>, entryOrder);
 
@@ -91,7 +97,8 @@ void TestLinks::marqueeCycles() {
         QVERIFY(f.link.EntryWidth(0) < 400 && maxCopies <= 2);
 }
 
-void TestLinks::hoverPausesAndResumes() {
+void TestLinks::hoverPausesAndResumes()
+{
     MarqueeFixture f({"火热促销中！"});
     f.Step(300); // the text is now well inside
     QVERIFY(f.link.IsScrolling());
@@ -114,7 +121,8 @@ void TestLinks::hoverPausesAndResumes() {
     QTRY_VERIFY(f.link.Copies()[0].x < x);
 }
 
-void TestLinks::clickOpensOnlyOnText() {
+void TestLinks::clickOpensOnlyOnText()
+{
     MarqueeFixture f({"火热促销中！"});
     f.Step(300);
     const QPoint gap(f.link.Copies()[0].x + f.link.EntryWidth(0) + 20, 15);
@@ -126,7 +134,8 @@ void TestLinks::clickOpensOnlyOnText() {
     QCOMPARE(f.opened, QStringList{"example.org"});
 }
 
-void TestLinks::hyperlinkShowsAddress() {
+void TestLinks::hyperlinkShowsAddress()
+{
     CHyperLink link;
     QStringList opened;
     link.SetOpener([&](const QString& a) { opened << a; });
@@ -145,7 +154,8 @@ void TestLinks::hyperlinkShowsAddress() {
     QCOMPARE(named.text(), QStringLiteral("忘记密码"));
 }
 
-void TestLinks::hyperlinkFits_data() {
+void TestLinks::hyperlinkFits_data()
+{
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QString>("keeps");
     QTest::newRow("left") << int(Qt::AlignLeft | Qt::AlignTop) << "left";
@@ -153,7 +163,8 @@ void TestLinks::hyperlinkFits_data() {
     QTest::newRow("centre") << int(Qt::AlignHCenter | Qt::AlignVCenter) << "centre";
 }
 
-void TestLinks::hyperlinkFits() {
+void TestLinks::hyperlinkFits()
+{
     QFETCH(int, alignment);
     QFETCH(QString, keeps);
     QWidget parent;

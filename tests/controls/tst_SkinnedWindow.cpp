@@ -24,13 +24,15 @@ public:
     QImage missing;
 
 protected:
-    void LoadSkinImages() override {
+    void LoadSkinImages() override
+    {
         ++loads;
         SetTitleAndSize(QStringLiteral("关于"), fixedSize ? 400 : 0, fixedSize ? 200 : 0);
         missing = SkinImage::LoadNamed(QStringLiteral("no_such_image.png"));
     }
     void LayoutControls() override { ++layouts; }
-    void PaintContent(QPainter&) override {
+    void PaintContent(QPainter&) override
+    {
         ++paints;
         DrawImagePart(missing, 0, 0, 10, 10, 0, 0, 10, 10); // draws nothing, no crash
         DrawTextAt(QStringLiteral("版本： 1.0.2.0"), 65, 130, Qt::black, 13, false);
@@ -38,19 +40,22 @@ protected:
 };
 
 void SendMouse(QWidget* w, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
+               Qt::MouseButtons buttons)
+{
     QMouseEvent ev(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons,
                    Qt::NoModifier);
     QApplication::sendEvent(w, &ev);
 }
 
-void Drag(QWidget* w, const QPoint& from, const QPoint& delta) {
+void Drag(QWidget* w, const QPoint& from, const QPoint& delta)
+{
     SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     SendMouse(w, QEvent::MouseMove, from + delta, Qt::NoButton, Qt::LeftButton);
     SendMouse(w, QEvent::MouseButtonRelease, from + delta, Qt::LeftButton, Qt::NoButton);
 }
 
-QImage Strip(int sliceW, int h, const QList<QColor>& slices) {
+QImage Strip(int sliceW, int h, const QList<QColor>& slices)
+{
     QImage img(sliceW * slices.size(), h, QImage::Format_ARGB32);
     QPainter p(&img);
     for (int i = 0; i < slices.size(); ++i)
@@ -79,7 +84,8 @@ private:
     QTemporaryDir m_skin;
 };
 
-void TestSkinnedWindow::initTestCase() {
+void TestSkinnedWindow::initTestCase()
+{
     QVERIFY(m_skin.isValid());
     SkinImage::SetFolder(m_skin.path());
     const QList<QColor> four{Qt::red, Qt::green, Qt::blue, Qt::gray};
@@ -87,7 +93,8 @@ void TestSkinnedWindow::initTestCase() {
     QVERIFY(Strip(20, 10, {Qt::red, Qt::green, Qt::blue}).save(m_skin.filePath("three.png")));
 }
 
-void TestSkinnedWindow::hitZones_data() {
+void TestSkinnedWindow::hitZones_data()
+{
     QTest::addColumn<bool>("resizable");
     QTest::addColumn<bool>("child");
     QTest::addColumn<QPoint>("at"); // negative coordinates count from the right/bottom
@@ -109,7 +116,8 @@ void TestSkinnedWindow::hitZones_data() {
     QTest::newRow("resizable client") << true << false << QPoint(300, 32) << Zone::Client;
 }
 
-void TestSkinnedWindow::hitZones() {
+void TestSkinnedWindow::hitZones()
+{
     QFETCH(bool, resizable);
     QFETCH(bool, child);
     QFETCH(QPoint, at);
@@ -128,7 +136,8 @@ void TestSkinnedWindow::hitZones() {
     QCOMPARE(w.HitTest(w.mapToGlobal(local)), expected);
 }
 
-void TestSkinnedWindow::fixedDialogMovesByCaptionOnly() {
+void TestSkinnedWindow::fixedDialogMovesByCaptionOnly()
+{
     CYUiEntity w;
     w.InitSkin(false, false);
     w.SetTitleAndSize(QStringLiteral("反馈"), 440, 400);
@@ -155,7 +164,8 @@ void TestSkinnedWindow::fixedDialogMovesByCaptionOnly() {
     QCOMPARE(panel->pos(), QPoint(10, 10));
 }
 
-void TestSkinnedWindow::resizableWindowRules() {
+void TestSkinnedWindow::resizableWindowRules()
+{
     ProbeDialog w;
     w.fixedSize = false;
     w.InitSkin(true, false);
@@ -192,7 +202,8 @@ void TestSkinnedWindow::resizableWindowRules() {
     QVERIFY(!fixed.IsMaximised());
 }
 
-void TestSkinnedWindow::hooksAndMissingImages() {
+void TestSkinnedWindow::hooksAndMissingImages()
+{
     ProbeDialog w; // InitSkin runs on first show when the dialog did not call it
     QCOMPARE(w.loads, 0);
     w.grab(); // painting before the skin exists draws nothing
@@ -211,7 +222,8 @@ void TestSkinnedWindow::hooksAndMissingImages() {
     QVERIFY(!w.IsSkinReady());
 }
 
-void TestSkinnedWindow::captionBand_data() {
+void TestSkinnedWindow::captionBand_data()
+{
     QTest::addColumn<bool>("resizable");
     QTest::addColumn<bool>("child");
     QTest::addColumn<QColor>("bandColour");
@@ -222,7 +234,8 @@ void TestSkinnedWindow::captionBand_data() {
     QTest::newRow("child panel") << false << true << QColor(Qt::white) << QColor(Qt::white);
 }
 
-void TestSkinnedWindow::captionBand() {
+void TestSkinnedWindow::captionBand()
+{
     QFETCH(bool, resizable);
     QFETCH(bool, child);
     QFETCH(QColor, bandColour);
@@ -255,7 +268,8 @@ void TestSkinnedWindow::captionBand() {
     QCOMPARE(shot.pixelColor(w->width() - 1, 80), frameColour);
 }
 
-void TestSkinnedWindow::buttonSlices_data() {
+void TestSkinnedWindow::buttonSlices_data()
+{
     QTest::addColumn<QString>("image");
     QTest::addColumn<int>("states");
     QTest::addColumn<bool>("sticky");
@@ -276,7 +290,8 @@ void TestSkinnedWindow::buttonSlices_data() {
         << "three.png" << 3 << false << "d" << 0 << QColor(Qt::transparent);
 }
 
-void TestSkinnedWindow::buttonSlices() {
+void TestSkinnedWindow::buttonSlices()
+{
     QFETCH(QString, image);
     QFETCH(int, states);
     QFETCH(bool, sticky);
@@ -317,7 +332,8 @@ void TestSkinnedWindow::buttonSlices() {
     QCOMPARE(shot.pixelColor(10, 5), shown);
 }
 
-void TestSkinnedWindow::buttonMissingImage() {
+void TestSkinnedWindow::buttonMissingImage()
+{
     CYButton b;
     b.SetImage(SkinImage::PathOf("nothing_here.png"), 4, false, true);
     b.setText(QStringLiteral("确定"));

@@ -26,7 +26,8 @@ struct WordListFixture {
 
     explicit WordListFixture(const QStringList& words)
         : list(new CUgListCtrl(&window))
-        , elsewhere(new QLineEdit(&window)) {
+        , elsewhere(new QLineEdit(&window))
+    {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(list);
         layout->addWidget(elsewhere);
@@ -43,14 +44,16 @@ struct WordListFixture {
         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&window);
     }
 
-    QStringList Words() const {
+    QStringList Words() const
+    {
         QStringList out;
         for (int r = 0; r < list->GetItemCount(); ++r)
             out << list->GetItemText(r, 0);
         return out;
     }
 
-    QPoint RowCentre(int row) const {
+    QPoint RowCentre(int row) const
+    {
         return list->visualRect(list->model()->index(row, 0)).center();
     }
 };
@@ -73,7 +76,8 @@ private slots:
     void hintLimit();
 };
 
-void TestWordEditing::endOfEdit_data() {
+void TestWordEditing::endOfEdit_data()
+{
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("typed");
@@ -108,7 +112,8 @@ void TestWordEditing::endOfEdit_data() {
         << QStringList{ph} << 0 << w28 << false << QStringList{w28} << QStringList{};
 }
 
-void TestWordEditing::endOfEdit() {
+void TestWordEditing::endOfEdit()
+{
     QFETCH(QStringList, words);
     QFETCH(int, row);
     QFETCH(QString, typed);
@@ -139,7 +144,8 @@ void TestWordEditing::endOfEdit() {
     QCOMPARE(f.list->EditRow(), row); // the edit cell stays set
 }
 
-void TestWordEditing::typingStopsAt29Characters() {
+void TestWordEditing::typingStopsAt29Characters()
+{
     WordListFixture f({CUgListCtrl::kPlaceholder});
     f.list->BeginEditRow(0);
     QTest::keyClicks(f.list->Editor(), QString(35, QChar('a')));
@@ -149,7 +155,8 @@ void TestWordEditing::typingStopsAt29Characters() {
     QCOMPARE(f.messages.size(), 1);
 }
 
-void TestWordEditing::enterEndsEditOnly() {
+void TestWordEditing::enterEndsEditOnly()
+{
     QDialog dialog;
     auto* list = new CUgListCtrl(&dialog);
     auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
@@ -172,7 +179,8 @@ void TestWordEditing::enterEndsEditOnly() {
     QVERIFY(dialog.isVisible());
 }
 
-void TestWordEditing::doubleClickOpensOnlyPlaceholders() {
+void TestWordEditing::doubleClickOpensOnlyPlaceholders()
+{
     WordListFixture f({"苹果", CUgListCtrl::kPlaceholder});
     QTest::mouseDClick(f.list->viewport(), Qt::LeftButton, {}, f.RowCentre(0));
     QVERIFY(!f.list->IsEditing());
@@ -190,7 +198,8 @@ void TestWordEditing::doubleClickOpensOnlyPlaceholders() {
     QVERIFY(!f.list->IsEditing());
 }
 
-void TestWordEditing::columnWidensForLongWords() {
+void TestWordEditing::columnWidensForLongWords()
+{
     WordListFixture f({CUgListCtrl::kPlaceholder});
     f.list->BeginEditRow(0);
     f.list->Editor()->setText("短");
@@ -211,7 +220,8 @@ void TestWordEditing::columnWidensForLongWords() {
     QCOMPARE(f.list->columnWidth(0), textWidth + CUgListCtrl::kFitMargin);
 }
 
-void TestWordEditing::hintFocusCycle_data() {
+void TestWordEditing::hintFocusCycle_data()
+{
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QString>("typed");
@@ -235,7 +245,8 @@ void TestWordEditing::hintFocusCycle_data() {
                                                 << "";
 }
 
-void TestWordEditing::hintFocusCycle() {
+void TestWordEditing::hintFocusCycle()
+{
     QFETCH(QString, hint);
     QFETCH(QString, initial);
     QFETCH(QString, typed);
@@ -267,7 +278,8 @@ void TestWordEditing::hintFocusCycle() {
     QCOMPARE(grey, !hint.isEmpty() && afterFocusOut == hint);
 }
 
-void TestWordEditing::hintCtrlASelectsAll() {
+void TestWordEditing::hintCtrlASelectsAll()
+{
     xedit edit;
     edit.SetText("第一行");
     edit.show();
@@ -276,7 +288,8 @@ void TestWordEditing::hintCtrlASelectsAll() {
     QCOMPARE(edit.Text(), QStringLiteral("第一行")); // the key itself is not typed
 }
 
-void TestWordEditing::hintOneLineIgnoresEnter() {
+void TestWordEditing::hintOneLineIgnoresEnter()
+{
     xedit one;
     one.show();
     QTest::keyClicks(&one, "ab");
@@ -294,7 +307,8 @@ void TestWordEditing::hintOneLineIgnoresEnter() {
     QCOMPARE(many.Text(), QStringLiteral("ab\nc"));
 }
 
-void TestWordEditing::hintLimit() {
+void TestWordEditing::hintLimit()
+{
     xedit edit;
     edit.SetMultiLine(true);
     edit.SetLimitText(5);

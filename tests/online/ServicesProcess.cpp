@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 ServicesProcess::ServicesProcess(QString dataDir)
-    : m_dataDir(std::move(dataDir)) {}
+    : m_dataDir(std::move(dataDir))
+{
+}
 
-ServicesProcess::~ServicesProcess() {
+ServicesProcess::~ServicesProcess()
+{
     if (m_server && m_server->state() != QProcess::NotRunning) {
         m_server->terminate();
         if (!m_server->waitForFinished(5000))
@@ -19,11 +22,13 @@ ServicesProcess::~ServicesProcess() {
     }
 }
 
-QString ServicesProcess::Program() {
+QString ServicesProcess::Program()
+{
     return QDir(qEnvironmentVariable("QRVN_BIN_DIR")).filePath("qrvn-services");
 }
 
-bool ServicesProcess::Start() {
+bool ServicesProcess::Start()
+{
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server->start(Program(), {"serve", "--data", m_dataDir, "--listen", "127.0.0.1:0"});
@@ -42,7 +47,8 @@ bool ServicesProcess::Start() {
     return false;
 }
 
-int ServicesProcess::Run(const QStringList& arguments, QByteArray* output) const {
+int ServicesProcess::Run(const QStringList& arguments, QByteArray* output) const
+{
     QProcess process;
     QStringList args = arguments;
     args.insert(1, "--data");
@@ -55,7 +61,8 @@ int ServicesProcess::Run(const QStringList& arguments, QByteArray* output) const
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-std::string DeadBaseUrl() {
+std::string DeadBaseUrl()
+{
     // Bind a port and close it again: nothing listens there afterwards.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -11,7 +11,8 @@
 
 namespace {
 
-std::string Query(const std::string& path, const std::string& sql) {
+std::string Query(const std::string& path, const std::string& sql)
+{
     Database db;
     if (!db.Open(path))
         return "<no database>";
@@ -25,7 +26,8 @@ std::string Query(const std::string& path, const std::string& sql) {
     return out;
 }
 
-void Exec(const std::string& path, const std::string& sql) {
+void Exec(const std::string& path, const std::string& sql)
+{
     Database db;
     QVERIFY(db.Open(path));
     Statement statement(db, sql);
@@ -53,14 +55,16 @@ private:
     std::string m_db;
 };
 
-void AccountStoreTest::init() {
+void AccountStoreTest::init()
+{
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(AccountStore::OpenAccountStore(m_dir->path()).isEmpty());
     m_db = AccountStore::DatabasePath;
 }
 
-void AccountStoreTest::firstAndSecondStart() {
+void AccountStoreTest::firstAndSecondStart()
+{
     QCOMPARE(QString::fromStdString(m_db), m_dir->filePath("QRVN.db"));
     const std::string schema = Query(m_db, "SELECT sql FROM sqlite_master WHERE name='MVKaccount'");
     QCOMPARE(schema, std::string(AccountStore::kCreateAccountTable)
@@ -71,7 +75,8 @@ void AccountStoreTest::firstAndSecondStart() {
     QCOMPARE(Query(m_db, "SELECT accname FROM MVKaccount"), std::string("kept"));
 }
 
-void AccountStoreTest::olderTableGetsMissingColumn() {
+void AccountStoreTest::olderTableGetsMissingColumn()
+{
     const std::string path = m_dir->filePath("old.db").toStdString();
     Exec(path, "CREATE TABLE [MVKaccount] ([accname] VARCHAR(64), [accpwd] VARCHAR(64), "
                "[autologin] INT NOT NULL DEFAULT (0), CONSTRAINT [sqlite_autoindex_account_1] "
@@ -88,7 +93,8 @@ void AccountStoreTest::olderTableGetsMissingColumn() {
     QCOMPARE(Query(path, "SELECT COUNT(*) FROM pragma_table_info('MVKaccount')"), std::string("4"));
 }
 
-void AccountStoreTest::scriptLineFilter() {
+void AccountStoreTest::scriptLineFilter()
+{
     const std::string path = m_dir->filePath("script.db").toStdString();
     const std::string script = "/* header comment\n"
                                "PRAGMA user_version=5;\n"
@@ -115,7 +121,8 @@ void AccountStoreTest::scriptLineFilter() {
     QCOMPARE(Query(path, "SELECT COUNT(*) FROM sqlite_master WHERE name='v'"), std::string("0"));
 }
 
-void AccountStoreTest::listOrder() {
+void AccountStoreTest::listOrder()
+{
     Exec(m_db, "INSERT INTO MVKaccount VALUES('plain-old','',0,'2020-01-01 00:00:00')");
     Exec(m_db, "INSERT INTO MVKaccount VALUES('plain-new','',0,'2024-01-01 00:00:00')");
     Exec(m_db, "INSERT INTO MVKaccount VALUES('auto-never','A',1,NULL)");
@@ -130,7 +137,8 @@ void AccountStoreTest::listOrder() {
     QCOMPARE(accounts.front().autoLogin, 1);
 }
 
-void AccountStoreTest::saveReplacesAndLoads() {
+void AccountStoreTest::saveReplacesAndLoads()
+{
     QVERIFY(AccountStore::SaveAccount(m_db, "张三", "DIGEST1", 1));
     QVERIFY(AccountStore::SaveAccount(m_db, "张三", "", 0));
     QCOMPARE(Query(m_db, "SELECT COUNT(*) FROM MVKaccount"), std::string("1"));
@@ -148,7 +156,8 @@ void AccountStoreTest::saveReplacesAndLoads() {
     QCOMPARE(missing.autoLogin, 0);
 }
 
-void AccountStoreTest::autoLoginBox() {
+void AccountStoreTest::autoLoginBox()
+{
     AccountStore::StoreAutoLogin(m_db, "not-yet", 1);
     QCOMPARE(Query(m_db, "SELECT COUNT(*) FROM MVKaccount"), std::string("0"));
     QVERIFY(AccountStore::SaveAccount(m_db, "a", "D", 0));
@@ -156,7 +165,8 @@ void AccountStoreTest::autoLoginBox() {
     QCOMPARE(AccountStore::LoadAccount(m_db, "a").autoLogin, 1);
 }
 
-void AccountStoreTest::cancelAutoLogin_data() {
+void AccountStoreTest::cancelAutoLogin_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("message");
@@ -167,7 +177,8 @@ void AccountStoreTest::cancelAutoLogin_data() {
         << "x' OR '1'='1" << 1 << OnlineMessages::kAutoLoginCancelled;
 }
 
-void AccountStoreTest::cancelAutoLogin() {
+void AccountStoreTest::cancelAutoLogin()
+{
     QFETCH(QString, name);
     QFETCH(int, stored);
     QFETCH(QString, message);
@@ -178,7 +189,8 @@ void AccountStoreTest::cancelAutoLogin() {
     QCOMPARE(AccountStore::LoadAccount(m_db, "bystander").autoLogin, 1);
 }
 
-void AccountStoreTest::unopenableStore() {
+void AccountStoreTest::unopenableStore()
+{
     const std::string bad = m_dir->filePath("missing/dir/QRVN.db").toStdString();
     QCOMPARE(AccountStore::OpenAccountStore(m_dir->filePath("missing/dir")),
              OnlineMessages::kStoreOpenFailed);

@@ -7,7 +7,8 @@
 
 namespace {
 
-QByteArray Bytes(const std::string& text) {
+QByteArray Bytes(const std::string& text)
+{
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
@@ -34,7 +35,8 @@ private slots:
     void localTimeForm();
 };
 
-void EnvelopeTest::desKnownAnswers_data() {
+void EnvelopeTest::desKnownAnswers_data()
+{
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("plain");
     QTest::addColumn<QString>("cipher");
@@ -48,7 +50,8 @@ void EnvelopeTest::desKnownAnswers_data() {
         << "8000000000000000";
 }
 
-void EnvelopeTest::desKnownAnswers() {
+void EnvelopeTest::desKnownAnswers()
+{
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, plain);
     QFETCH(QString, cipher);
@@ -60,7 +63,8 @@ void EnvelopeTest::desKnownAnswers() {
              zero < 0 ? plain : plain.left(zero));
 }
 
-void EnvelopeTest::md5KnownAnswers_data() {
+void EnvelopeTest::md5KnownAnswers_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("digest");
     QTest::newRow("empty") << QByteArray("") << "D41D8CD98F00B204E9800998ECF8427E";
@@ -77,13 +81,15 @@ void EnvelopeTest::md5KnownAnswers_data() {
                                << "57EDF4A22BE3C955AC49DA2E2107B67A";
 }
 
-void EnvelopeTest::md5KnownAnswers() {
+void EnvelopeTest::md5KnownAnswers()
+{
     QFETCH(QByteArray, input);
     QFETCH(QString, digest);
     QCOMPARE(QString::fromStdString(Envelope::Md5HexUpper(input.toStdString())), digest);
 }
 
-void EnvelopeTest::padding_data() {
+void EnvelopeTest::padding_data()
+{
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("hexDigits");
     QTest::newRow("empty") << 0 << 0;
@@ -93,7 +99,8 @@ void EnvelopeTest::padding_data() {
     QTest::newRow("two blocks") << 16 << 32;
 }
 
-void EnvelopeTest::padding() {
+void EnvelopeTest::padding()
+{
     QFETCH(int, length);
     QFETCH(int, hexDigits);
     const std::string plain(size_t(length), 'x');
@@ -103,7 +110,8 @@ void EnvelopeTest::padding() {
     QCOMPARE(Envelope::DecryptFromHex(Envelope::ACCOUNT_KEY, hex), plain);
 }
 
-void EnvelopeTest::decrypt_data() {
+void EnvelopeTest::decrypt_data()
+{
     QTest::addColumn<QByteArray>("hex");
     QTest::addColumn<QByteArray>("expected");
     const std::string key(Envelope::ACCOUNT_KEY);
@@ -119,13 +127,15 @@ void EnvelopeTest::decrypt_data() {
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
-void EnvelopeTest::decrypt() {
+void EnvelopeTest::decrypt()
+{
     QFETCH(QByteArray, hex);
     QFETCH(QByteArray, expected);
     QCOMPARE(Bytes(Envelope::DecryptFromHex(Envelope::ACCOUNT_KEY, hex.toStdString())), expected);
 }
 
-void EnvelopeTest::matchesOpensslCommand_data() {
+void EnvelopeTest::matchesOpensslCommand_data()
+{
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("plain");
     QTest::newRow("account key, sign-in object")
@@ -138,7 +148,8 @@ void EnvelopeTest::matchesOpensslCommand_data() {
         << QByteArray(Envelope::REPLY_TIME_KEY.data()) << QByteArray("时间 nonce");
 }
 
-void EnvelopeTest::matchesOpensslCommand() {
+void EnvelopeTest::matchesOpensslCommand()
+{
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, plain);
     const QString openssl = QStandardPaths::findExecutable("openssl");
@@ -159,7 +170,8 @@ void EnvelopeTest::matchesOpensslCommand() {
     QCOMPARE(Bytes(Envelope::EncryptToHex(key.toStdString(), plain.toStdString())), expected);
 }
 
-void EnvelopeTest::urlEncode_data() {
+void EnvelopeTest::urlEncode_data()
+{
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("encoded");
     QTest::newRow("space and tilde") << QByteArray("a b~") << "a+b%7E";
@@ -170,14 +182,16 @@ void EnvelopeTest::urlEncode_data() {
     QTest::newRow("empty") << QByteArray() << "";
 }
 
-void EnvelopeTest::urlEncode() {
+void EnvelopeTest::urlEncode()
+{
     QFETCH(QByteArray, input);
     QFETCH(QString, encoded);
     QCOMPARE(QString::fromStdString(Envelope::UrlEncode(input.toStdString())), encoded);
     QCOMPARE(Bytes(Envelope::UrlDecode(encoded.toStdString())), input);
 }
 
-void EnvelopeTest::signInPayload() {
+void EnvelopeTest::signInPayload()
+{
     // Digests cross-checked with Qt's own MD5.
     const auto md5 = [](const QByteArray& b) {
         return QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex().toUpper();
@@ -195,7 +209,8 @@ void EnvelopeTest::signInPayload() {
     QCOMPARE(Bytes(payload.text), expected);
 }
 
-void EnvelopeTest::templatePayload_data() {
+void EnvelopeTest::templatePayload_data()
+{
     QTest::addColumn<QString>("tmpl");
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<QString>("text");
@@ -211,7 +226,8 @@ void EnvelopeTest::templatePayload_data() {
     QTest::newRow("dollar and hash in a value") << "${0}#" << QStringList{"a$b#c"} << "{a{b}c}";
 }
 
-void EnvelopeTest::templatePayload() {
+void EnvelopeTest::templatePayload()
+{
     QFETCH(QString, tmpl);
     QFETCH(QStringList, values);
     QFETCH(QString, text);
@@ -221,7 +237,8 @@ void EnvelopeTest::templatePayload() {
     QCOMPARE(QString::fromStdString(Envelope::BuildTemplatePayload(tmpl.toStdString(), v)), text);
 }
 
-void EnvelopeTest::localTimeForm() {
+void EnvelopeTest::localTimeForm()
+{
     const QString now = QString::fromStdString(Envelope::LocalTimeString());
     QVERIFY2(QDateTime::fromString(now, "yyyy-MM-dd HH:mm:ss").isValid(), qPrintable(now));
 }

@@ -45,7 +45,8 @@ private:
     std::string m_store;
 };
 
-void ExchangesTest::initTestCase() {
+void ExchangesTest::initTestCase()
+{
     QVERIFY(m_dir.isValid());
     m_services = std::make_unique<ServicesProcess>(m_dir.filePath("services"));
     QCOMPARE(m_services->Run({"add-account", "demo", "demo123"}), 0);
@@ -55,7 +56,8 @@ void ExchangesTest::initTestCase() {
     m_store = AccountStore::DatabasePath;
 }
 
-void ExchangesTest::signInRequest_data() {
+void ExchangesTest::signInRequest_data()
+{
     QTest::addColumn<bool>("reachable");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
@@ -76,7 +78,8 @@ void ExchangesTest::signInRequest_data() {
                                          << "demo123" << int(R::NoTransfer) << "";
 }
 
-void ExchangesTest::signInRequest() {
+void ExchangesTest::signInRequest()
+{
     QFETCH(bool, reachable);
     QFETCH(QString, name);
     QFETCH(QString, password);
@@ -99,7 +102,8 @@ void ExchangesTest::signInRequest() {
     }
 }
 
-void ExchangesTest::signInSavesAccount_data() {
+void ExchangesTest::signInSavesAccount_data()
+{
     QTest::addColumn<bool>("remember");
     QTest::addColumn<bool>("autoLogin");
     QTest::newRow("remembered, automatic") << true << true;
@@ -107,7 +111,8 @@ void ExchangesTest::signInSavesAccount_data() {
     QTest::newRow("not remembered") << false << false;
 }
 
-void ExchangesTest::signInSavesAccount() {
+void ExchangesTest::signInSavesAccount()
+{
     QFETCH(bool, remember);
     QFETCH(bool, autoLogin);
     CurrentAccountRecord account;
@@ -124,7 +129,8 @@ void ExchangesTest::signInSavesAccount() {
     QCOMPARE(stored.autoLogin, autoLogin ? 1 : 0);
 }
 
-void ExchangesTest::replyJudgement_data() {
+void ExchangesTest::replyJudgement_data()
+{
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
     const std::string nonce = "0123456789ABCDEF0123456789ABCDEF";
@@ -155,7 +161,8 @@ void ExchangesTest::replyJudgement_data() {
         << QString();
 }
 
-void ExchangesTest::replyJudgement() {
+void ExchangesTest::replyJudgement()
+{
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
     CurrentAccountRecord account;
@@ -176,7 +183,8 @@ void ExchangesTest::replyJudgement() {
     }
 }
 
-void ExchangesTest::storeUnavailableStoresNothing() {
+void ExchangesTest::storeUnavailableStoresNothing()
+{
     CurrentAccountRecord account;
     SignIn::BeginAttempt(account, QStringLiteral("demo"), SignIn::DigestFor(u"demo123", {}));
     const SignIn::Attempt attempt = SignIn::SendRequest(m_services->BaseUrl(), account);
@@ -189,7 +197,8 @@ void ExchangesTest::storeUnavailableStoresNothing() {
     QCOMPARE(outcome.message, OnlineMessages::kStoreUnavailable);
 }
 
-void ExchangesTest::inputChecks_data() {
+void ExchangesTest::inputChecks_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
@@ -204,14 +213,16 @@ void ExchangesTest::inputChecks_data() {
                           << "";
 }
 
-void ExchangesTest::inputChecks() {
+void ExchangesTest::inputChecks()
+{
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(QString, message);
     QCOMPARE(SignIn::CheckInput(name, password), message);
 }
 
-void ExchangesTest::maskedPasswordSendsStoredDigest() {
+void ExchangesTest::maskedPasswordSendsStoredDigest()
+{
     const QString stored = QString::fromStdString(Envelope::Md5HexUpper("demo123"));
     QCOMPARE(SignIn::DigestFor(SignIn::kMaskedPassword, stored), stored);
     QCOMPARE(SignIn::DigestFor(u"*****", stored),
@@ -221,7 +232,8 @@ void ExchangesTest::maskedPasswordSendsStoredDigest() {
     QCOMPARE(account.accountName.size(), SignIn::kMaxAccountName);
 }
 
-void ExchangesTest::usageReports() {
+void ExchangesTest::usageReports()
+{
     CNetworkClient client;
     const std::string id = UsageNotice::SendStartNotification(client, m_services->BaseUrl(),
                                                               "001122334455", "1.0.2.0");
@@ -243,7 +255,8 @@ void ExchangesTest::usageReports() {
              std::string());
 }
 
-void ExchangesTest::startId_data() {
+void ExchangesTest::startId_data()
+{
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("id");
     QTest::newRow("first member") << R"({"startid":"77","status":"1"})"
@@ -258,13 +271,15 @@ void ExchangesTest::startId_data() {
                                   << R"(,)";
 }
 
-void ExchangesTest::startId() {
+void ExchangesTest::startId()
+{
     QFETCH(QString, reply);
     QFETCH(QString, id);
     QCOMPARE(QString::fromStdString(UsageNotice::ReadStartId(reply.toStdString())), id);
 }
 
-void ExchangesTest::feedbackChecks_data() {
+void ExchangesTest::feedbackChecks_data()
+{
     QTest::addColumn<QString>("content");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("contact");
@@ -295,7 +310,8 @@ void ExchangesTest::feedbackChecks_data() {
     QTest::newRow("msn unchecked") << "text" << 3 << "!" << ok;
 }
 
-void ExchangesTest::feedbackChecks() {
+void ExchangesTest::feedbackChecks()
+{
     QFETCH(QString, content);
     QFETCH(int, kind);
     QFETCH(QString, contact);
@@ -303,7 +319,8 @@ void ExchangesTest::feedbackChecks() {
     QCOMPARE(Feedback::Check({content, contact, kind}), message);
 }
 
-void ExchangesTest::feedbackPayload() {
+void ExchangesTest::feedbackPayload()
+{
     const Feedback::SystemInfo info{"  Debian GNU/Linux 12 (bookworm) 6.1.0 ", "RAM: 6144 MB", "64",
                                     "   Intel(R) Xeon(R) CPU"};
     const std::string text =
@@ -319,7 +336,8 @@ void ExchangesTest::feedbackPayload() {
     QCOMPARE(text, expected);
 }
 
-void ExchangesTest::feedbackExchange_data() {
+void ExchangesTest::feedbackExchange_data()
+{
     QTest::addColumn<int>("target"); // 0 feedback service, 1 nothing listening, 2 wrong path
     QTest::addColumn<QString>("contact");
     QTest::addColumn<bool>("accepted");
@@ -330,7 +348,8 @@ void ExchangesTest::feedbackExchange_data() {
     QTest::newRow("checks first") << 0 << "bad" << false << OnlineMessages::kFeedbackBadQq;
 }
 
-void ExchangesTest::feedbackExchange() {
+void ExchangesTest::feedbackExchange()
+{
     QFETCH(int, target);
     QFETCH(QString, contact);
     QFETCH(bool, accepted);

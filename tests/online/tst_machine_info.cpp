@@ -11,7 +11,8 @@ private slots:
     void liveValuesHaveTheirForms();
 };
 
-void MachineInfoTest::formats_data() {
+void MachineInfoTest::formats_data()
+{
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("expected");
     const unsigned char mac[6] = {0x00, 0x1a, 0x2B, 0xc3, 0xD4, 0xff};
@@ -28,13 +29,15 @@ void MachineInfoTest::formats_data() {
     QTest::newRow("i686") << QString::fromStdString(MachineInfo::OsBitsForMachine("i686")) << "32";
 }
 
-void MachineInfoTest::formats() {
+void MachineInfoTest::formats()
+{
     QFETCH(QString, actual);
     QFETCH(QString, expected);
     QCOMPARE(actual, expected);
 }
 
-void MachineInfoTest::liveValuesHaveTheirForms() {
+void MachineInfoTest::liveValuesHaveTheirForms()
+{
     const QString macs = MachineInfo::GetMacAddressList();
     QVERIFY2(QRegularExpression("^([0-9A-F]{12}(\\|[0-9A-F]{12})*)?$").match(macs).hasMatch(),
              qPrintable(macs));

@@ -23,14 +23,16 @@ private:
     std::unique_ptr<ServicesProcess> m_services;
 };
 
-void ServicesTest::initTestCase() {
+void ServicesTest::initTestCase()
+{
     QVERIFY(m_dir.isValid());
     m_services = std::make_unique<ServicesProcess>(m_dir.filePath("data"));
     QCOMPARE(m_services->Run({"add-account", "demo", "demo123"}), 0);
     QVERIFY(m_services->Start());
 }
 
-void ServicesTest::hostileRequests_data() {
+void ServicesTest::hostileRequests_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("post");
     QTest::addColumn<int>("status");
@@ -73,7 +75,8 @@ void ServicesTest::hostileRequests_data() {
         << "/packages/services.db" << QByteArray() << 404 << QByteArray("not found");
 }
 
-void ServicesTest::hostileRequests() {
+void ServicesTest::hostileRequests()
+{
     QFETCH(QString, path);
     QFETCH(QByteArray, post);
     QFETCH(int, status);
@@ -101,7 +104,8 @@ void ServicesTest::hostileRequests() {
     QCOMPARE(reply, std::string("{\"status\":\"0\"}\n"));
 }
 
-void ServicesTest::commandLine_data() {
+void ServicesTest::commandLine_data()
+{
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::newRow("no command") << QStringList{} << 2;
@@ -122,7 +126,8 @@ void ServicesTest::commandLine_data() {
     QTest::newRow("unpublish") << QStringList{"unpublish", "--data", "D"} << 0;
 }
 
-void ServicesTest::commandLine() {
+void ServicesTest::commandLine()
+{
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     arguments.replaceInStrings(QRegularExpression("^D$"), m_dir.filePath("cli"));
@@ -137,7 +142,8 @@ void ServicesTest::commandLine() {
     }
 }
 
-void ServicesTest::pagesOfTheSites_data() {
+void ServicesTest::pagesOfTheSites_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::newRow("lost password") << "/index.php?act=lostpassword"
@@ -148,7 +154,8 @@ void ServicesTest::pagesOfTheSites_data() {
                                   << "Morvik";
 }
 
-void ServicesTest::pagesOfTheSites() {
+void ServicesTest::pagesOfTheSites()
+{
     QFETCH(QString, path);
     QFETCH(QString, title);
     CNetworkClient client;
@@ -160,7 +167,8 @@ void ServicesTest::pagesOfTheSites() {
     QVERIFY(QString::fromStdString(reply).contains("<title>" + title + "</title>"));
 }
 
-void ServicesTest::stopsCleanly() {
+void ServicesTest::stopsCleanly()
+{
     QProcess server;
     server.start(ServicesProcess::Program(),
                  {"serve", "--data", m_dir.filePath("stop"), "--listen", "127.0.0.1:0"});

@@ -10,7 +10,8 @@ namespace {
 
 class RecordingStarter : public UpdateHandOver::ProcessStarter {
 public:
-    void StartUpdater(const QString& programFolder) override {
+    void StartUpdater(const QString& programFolder) override
+    {
         started << programFolder;
         currentAtStart = QDir::currentPath();
     }
@@ -18,12 +19,14 @@ public:
     QString currentAtStart;
 };
 
-QByteArray ReadAll(const QString& path) {
+QByteArray ReadAll(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-void Touch(const QString& path) {
+void Touch(const QString& path)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x");
@@ -40,13 +43,15 @@ private slots:
     void leftoversRemoved();
 };
 
-void HandOverTest::recordIsGbkWithoutTerminator_data() {
+void HandOverTest::recordIsGbkWithoutTerminator_data()
+{
     QTest::addColumn<QString>("path");
     QTest::newRow("ascii") << "/home/u/Documents/QRVN/download/QRVN_1.0.3.zip";
     QTest::newRow("chinese folder") << "/home/用户/文档/QRVN/download/升级包.zip";
 }
 
-void HandOverTest::recordIsGbkWithoutTerminator() {
+void HandOverTest::recordIsGbkWithoutTerminator()
+{
     QFETCH(QString, path);
     QTemporaryDir root;
     QVERIFY(UpdateHandOver::WriteUpdateRecord(root.path(), path.toUtf8().toStdString()));
@@ -57,7 +62,8 @@ void HandOverTest::recordIsGbkWithoutTerminator() {
     QVERIFY(!UpdateHandOver::WriteUpdateRecord(root.filePath("no/such/dir"), "/c.zip"));
 }
 
-void HandOverTest::updaterStartsOnlyWhenPending() {
+void HandOverTest::updaterStartsOnlyWhenPending()
+{
     QTemporaryDir root;
     QTemporaryDir program;
     const QString before = QDir::currentPath();
@@ -76,7 +82,8 @@ void HandOverTest::updaterStartsOnlyWhenPending() {
     QDir::setCurrent(before);
 }
 
-void HandOverTest::leftoversRemoved() {
+void HandOverTest::leftoversRemoved()
+{
     QTemporaryDir program;
     const QStringList names = UpdateHandOver::LeftoverNames();
     QVERIFY(names.contains("update.txt") && names.contains("Update.exe.utmp") &&

@@ -23,7 +23,8 @@ namespace {
 class ScriptedServer {
 public:
     explicit ScriptedServer(QByteArray response)
-        : m_response(std::move(response)) {
+        : m_response(std::move(response))
+    {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -35,20 +36,23 @@ public:
         m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { Serve(); });
     }
-    ~ScriptedServer() {
+    ~ScriptedServer()
+    {
         ::shutdown(m_listener, SHUT_RDWR);
         m_thread.join();
         ::close(m_listener);
     }
     int Port() const { return m_port; }
-    QByteArray Request() {
+    QByteArray Request()
+    {
         m_thread.join();
         m_thread = std::thread([] {});
         return m_request;
     }
 
 private:
-    void Serve() {
+    void Serve()
+    {
         const int peer = ::accept(m_listener, nullptr, nullptr);
         if (peer < 0)
             return;
@@ -67,7 +71,8 @@ private:
     std::thread m_thread;
 };
 
-QByteArray Body(int size) {
+QByteArray Body(int size)
+{
     QByteArray body(size, Qt::Uninitialized);
     for (char& c : body)
         c = char(QRandomGenerator::global()->bounded(256));
@@ -93,7 +98,8 @@ private slots:
     void entityRecordsOnlyCompletePackages();
 };
 
-void PackageDownloadTest::splitAddress_data() {
+void PackageDownloadTest::splitAddress_data()
+{
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QString>("host");
@@ -127,7 +133,8 @@ void PackageDownloadTest::splitAddress_data() {
                              << "";
 }
 
-void PackageDownloadTest::splitAddress() {
+void PackageDownloadTest::splitAddress()
+{
     QFETCH(QString, url);
     QFETCH(bool, valid);
     const auto address = CHttpDownFile::SplitAddress(url.toStdString());
@@ -144,7 +151,8 @@ void PackageDownloadTest::splitAddress() {
     QCOMPARE(QString::fromStdString(address->fileName), file);
 }
 
-void PackageDownloadTest::statusLine_data() {
+void PackageDownloadTest::statusLine_data()
+{
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<bool>("ok");
     QTest::newRow("200 OK") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1") << true;
@@ -156,13 +164,15 @@ void PackageDownloadTest::statusLine_data() {
     QTest::newRow("no status line") << QByteArray("200 OK") << false;
 }
 
-void PackageDownloadTest::statusLine() {
+void PackageDownloadTest::statusLine()
+{
     QFETCH(QByteArray, header);
     QFETCH(bool, ok);
     QCOMPARE(CHttpDownFile::StatusIsOk(header.toStdString()), ok);
 }
 
-void PackageDownloadTest::contentLength_data() {
+void PackageDownloadTest::contentLength_data()
+{
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<qint64>("length"); // -1: none
     QTest::newRow("usual") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1234") << 1234LL;
@@ -181,14 +191,16 @@ void PackageDownloadTest::contentLength_data() {
                               << -1LL;
 }
 
-void PackageDownloadTest::contentLength() {
+void PackageDownloadTest::contentLength()
+{
     QFETCH(QByteArray, header);
     QFETCH(qint64, length);
     const auto value = CHttpDownFile::ContentLength(header.toStdString());
     QCOMPARE(value ? qint64(*value) : -1LL, length);
 }
 
-void PackageDownloadTest::requestLines() {
+void PackageDownloadTest::requestLines()
+{
     ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     QTemporaryDir dir;
     CHttpDownFile download;
@@ -213,7 +225,8 @@ void PackageDownloadTest::requestLines() {
     QCOMPARE(QFileInfo(dir.filePath("empty.zip")).size(), 0);
 }
 
-void PackageDownloadTest::scriptedAnswers_data() {
+void PackageDownloadTest::scriptedAnswers_data()
+{
     QTest::addColumn<QByteArray>("response");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("stored");
@@ -235,7 +248,8 @@ void PackageDownloadTest::scriptedAnswers_data() {
     QTest::newRow("nothing at all") << QByteArray() << false << QByteArray();
 }
 
-void PackageDownloadTest::scriptedAnswers() {
+void PackageDownloadTest::scriptedAnswers()
+{
     QFETCH(QByteArray, response);
     QFETCH(bool, ok);
     QFETCH(QByteArray, stored);
@@ -266,7 +280,8 @@ void PackageDownloadTest::scriptedAnswers() {
     }
 }
 
-void PackageDownloadTest::uncreatableFile() {
+void PackageDownloadTest::uncreatableFile()
+{
     ScriptedServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     CHttpDownFile download;
     std::string localPath;
@@ -277,7 +292,8 @@ void PackageDownloadTest::uncreatableFile() {
     QVERIFY(!download.IsConnected());
 }
 
-void PackageDownloadTest::fromReferenceServer() {
+void PackageDownloadTest::fromReferenceServer()
+{
     QTemporaryDir dir;
     ServicesProcess services(dir.filePath("services"));
     QVERIFY(services.Start());
@@ -300,7 +316,8 @@ void PackageDownloadTest::fromReferenceServer() {
     QCOMPARE(DownloadProgress.totalBytes.load(), qint64(body.size()));
 }
 
-void PackageDownloadTest::entityRecordsOnlyCompletePackages() {
+void PackageDownloadTest::entityRecordsOnlyCompletePackages()
+{
     QTemporaryDir dir;
     ServicesProcess services(dir.filePath("services"));
     QVERIFY(services.Start());

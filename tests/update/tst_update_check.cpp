@@ -27,13 +27,15 @@ private:
     std::unique_ptr<ServicesProcess> m_services;
 };
 
-void UpdateCheckTest::initTestCase() {
+void UpdateCheckTest::initTestCase()
+{
     QVERIFY(m_dir.isValid());
     m_services = std::make_unique<ServicesProcess>(m_dir.filePath("services"));
     QVERIFY(m_services->Start());
 }
 
-void UpdateCheckTest::replyRules_data() {
+void UpdateCheckTest::replyRules_data()
+{
     QTest::addColumn<int>("perform");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<Outcome>("outcome");
@@ -60,19 +62,22 @@ void UpdateCheckTest::replyRules_data() {
         << 0 << QByteArray(R"({"status":"1"} x)") << Outcome::NoUpdate;
 }
 
-void UpdateCheckTest::replyRules() {
+void UpdateCheckTest::replyRules()
+{
     QFETCH(int, perform);
     QFETCH(QByteArray, body);
     QFETCH(Outcome, outcome);
     QCOMPARE(UpdateCheck::Evaluate(perform, body.toStdString()).outcome, outcome);
 }
 
-void UpdateCheckTest::requestUrl() {
+void UpdateCheckTest::requestUrl()
+{
     QCOMPARE(UpdateCheck::RequestUrl("http://h:1", 18, "1.0.2.0", 1),
              std::string("http://h:1/dl.php?appid=18&appversion=1.0.2.0&ischeck=1"));
 }
 
-void UpdateCheckTest::markerFlag() {
+void UpdateCheckTest::markerFlag()
+{
     const std::string marker = UpdateCheck::MarkerFilePath(m_dir.path());
     QCOMPARE(UpdateCheck::CheckFlag(marker), 1);
     QFile file(QString::fromStdString(marker));
@@ -82,7 +87,8 @@ void UpdateCheckTest::markerFlag() {
     QVERIFY(file.remove());
 }
 
-void UpdateCheckTest::againstServices_data() {
+void UpdateCheckTest::againstServices_data()
+{
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<bool>("reachable");
     QTest::addColumn<Outcome>("outcome");
@@ -97,7 +103,8 @@ void UpdateCheckTest::againstServices_data() {
                                   << Outcome::NoUpdate;
 }
 
-void UpdateCheckTest::againstServices() {
+void UpdateCheckTest::againstServices()
+{
     QFETCH(QStringList, command);
     QFETCH(bool, reachable);
     QFETCH(Outcome, outcome);
@@ -119,7 +126,8 @@ void UpdateCheckTest::againstServices() {
     }
 }
 
-void UpdateCheckTest::forcedMessage() {
+void UpdateCheckTest::forcedMessage()
+{
     QCOMPARE(UpdateCheck::ForcedUpdateMessage("http://127.0.0.1:18080"),
              QStringLiteral("您的软件版本过低，为了保证您正常使用软件，请到Morvik官网 "
                             "http://127.0.0.1:18080 下载最新版本！"));

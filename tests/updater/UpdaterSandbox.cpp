@@ -13,13 +13,15 @@
 
 #include <zip.h>
 
-UpdaterSandbox::UpdaterSandbox() {
+UpdaterSandbox::UpdaterSandbox()
+{
     QDir().mkpath(ProgramFolder());
     QDir().mkpath(DownloadFolder());
     QDir().mkpath(LogFolder());
 }
 
-void UpdaterSandbox::WriteTree(const QString& folder, const Tree& tree) {
+void UpdaterSandbox::WriteTree(const QString& folder, const Tree& tree)
+{
     for (auto it = tree.begin(); it != tree.end(); ++it) {
         const QString path = folder + u'/' + it.key();
         if (it.key().endsWith(u'/')) {
@@ -33,7 +35,8 @@ void UpdaterSandbox::WriteTree(const QString& folder, const Tree& tree) {
     }
 }
 
-Tree UpdaterSandbox::ReadTree(const QString& folder, const QStringList& ignore) {
+Tree UpdaterSandbox::ReadTree(const QString& folder, const QStringList& ignore)
+{
     Tree tree;
     const QDir base(folder);
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -62,7 +65,8 @@ Tree UpdaterSandbox::ReadTree(const QString& folder, const QStringList& ignore) 
 }
 
 QString UpdaterSandbox::MakePackage(const QString& name, const Tree& tree,
-                                    const QMap<QString, QString>& copies) const {
+                                    const QMap<QString, QString>& copies) const
+{
     const QString staging = Root() + QStringLiteral("/staging-") + name;
     QDir().mkpath(staging);
     WriteTree(staging, tree);
@@ -80,7 +84,8 @@ QString UpdaterSandbox::MakePackage(const QString& name, const Tree& tree,
 }
 
 QString UpdaterSandbox::MakeRawPackage(const QString& name,
-                                       const QList<QPair<QByteArray, QByteArray>>& entries) const {
+                                       const QList<QPair<QByteArray, QByteArray>>& entries) const
+{
     const QString package = DownloadFolder() + u'/' + name;
     int error = 0;
     zip_t* archive =
@@ -104,22 +109,26 @@ QString UpdaterSandbox::MakeRawPackage(const QString& name,
     return ok ? package : QString();
 }
 
-QString UpdaterSandbox::StandInPath() {
+QString UpdaterSandbox::StandInPath()
+{
     return QStringLiteral(QRVN_STANDIN_PATH);
 }
 
-bool UpdaterSandbox::InstallStandIn() const {
+bool UpdaterSandbox::InstallStandIn() const
+{
     return QFile::copy(StandInPath(), ProgramFolder() + u'/' + UpdateInstaller::MainProgramName());
 }
 
-QStringList UpdaterSandbox::StandInStarts() const {
+QStringList UpdaterSandbox::StandInStarts() const
+{
     QFile file(ProgramFolder() + QStringLiteral("/started.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QStringList UpdaterSandbox::LogEntries(const QString& folder) const {
+QStringList UpdaterSandbox::LogEntries(const QString& folder) const
+{
     QFile file(UpdateLog(folder.isEmpty() ? LogFolder() : folder).FileForToday());
     if (!file.open(QIODevice::ReadOnly))
         return {};

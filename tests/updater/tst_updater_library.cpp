@@ -22,11 +22,15 @@ namespace {
 class InUseFileOps : public FileOps {
 public:
     explicit InUseFileOps(QSet<QString> inUse)
-        : m_inUse(std::move(inUse)) {}
-    bool RemoveFile(const QString& path) override {
+        : m_inUse(std::move(inUse))
+    {
+    }
+    bool RemoveFile(const QString& path) override
+    {
         return !m_inUse.contains(path) && FileOps::RemoveFile(path);
     }
-    bool Rename(const QString& path, const QString& newPath) override {
+    bool Rename(const QString& path, const QString& newPath) override
+    {
         if (!FileOps::Rename(path, newPath))
             return false;
         if (m_inUse.remove(path))
@@ -38,18 +42,21 @@ private:
     QSet<QString> m_inUse;
 };
 
-QByteArray ReadFile(const QString& path) {
+QByteArray ReadFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
 
-QStringList Prefixed(const QString& folder, const QStringList& names) {
+QStringList Prefixed(const QString& folder, const QStringList& names)
+{
     QStringList paths;
     for (const QString& name : names)
         paths.append(folder + u'/' + name);
@@ -81,7 +88,8 @@ private slots:
     void runningMainProgramFound();
 };
 
-void TestUpdaterLibrary::paths_data() {
+void TestUpdaterLibrary::paths_data()
+{
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("documents");
     QTest::addColumn<QString>("programFolder");
@@ -113,7 +121,8 @@ void TestUpdaterLibrary::paths_data() {
                                                   << "/d/QRVN";
 }
 
-void TestUpdaterLibrary::paths() {
+void TestUpdaterLibrary::paths()
+{
     QFETCH(QString, executable);
     QFETCH(QString, documents);
     QFETCH(QString, programFolder);
@@ -126,7 +135,8 @@ void TestUpdaterLibrary::paths() {
     QCOMPARE(paths.TempFolder(), dataRoot + "/download/temp");
 }
 
-void TestUpdaterLibrary::handOverLines_data() {
+void TestUpdaterLibrary::handOverLines_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("expected");
 
@@ -146,7 +156,8 @@ void TestUpdaterLibrary::handOverLines_data() {
     QTest::newRow("empty file") << QByteArray() << QStringList{};
 }
 
-void TestUpdaterLibrary::handOverLines() {
+void TestUpdaterLibrary::handOverLines()
+{
     QFETCH(QByteArray, content);
     QFETCH(QStringList, expected);
 
@@ -159,12 +170,14 @@ void TestUpdaterLibrary::handOverLines() {
     QCOMPARE(*read, expected);
 }
 
-void TestUpdaterLibrary::handOverMissing() {
+void TestUpdaterLibrary::handOverMissing()
+{
     QTemporaryDir dir;
     QVERIFY(!HandOverFile::ReadPackagePaths(dir.filePath("update.txt")).has_value());
 }
 
-void TestUpdaterLibrary::extract_data() {
+void TestUpdaterLibrary::extract_data()
+{
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("expected");
     QTest::addColumn<Tree>("extracted");
@@ -190,7 +203,8 @@ void TestUpdaterLibrary::extract_data() {
     QTest::newRow("destination missing") << "nodest" << 0 << Tree{};
 }
 
-void TestUpdaterLibrary::extract() {
+void TestUpdaterLibrary::extract()
+{
     QFETCH(QString, kind);
     QFETCH(int, expected);
     QFETCH(Tree, extracted);
@@ -272,7 +286,8 @@ void TestUpdaterLibrary::extract() {
     }
 }
 
-void TestUpdaterLibrary::replaceWalk_data() {
+void TestUpdaterLibrary::replaceWalk_data()
+{
     QTest::addColumn<Tree>("source");
     QTest::addColumn<Tree>("target");
     QTest::addColumn<QStringList>("inUse"); // target files that cannot be deleted
@@ -314,7 +329,8 @@ void TestUpdaterLibrary::replaceWalk_data() {
         << Tree{{"plugins", "now a file"}, {"plugins.utmp/old.so", "old"}};
 }
 
-void TestUpdaterLibrary::replaceWalk() {
+void TestUpdaterLibrary::replaceWalk()
+{
     QFETCH(Tree, source);
     QFETCH(Tree, target);
     QFETCH(QStringList, inUse);
@@ -334,7 +350,8 @@ void TestUpdaterLibrary::replaceWalk() {
     QCOMPARE(UpdaterSandbox::ReadTree(to), expected);
 }
 
-void TestUpdaterLibrary::deleteWalk_data() {
+void TestUpdaterLibrary::deleteWalk_data()
+{
     QTest::addColumn<Tree>("tree");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<Tree>("expected");
@@ -349,7 +366,8 @@ void TestUpdaterLibrary::deleteWalk_data() {
         << Tree{{"a", ""}, {"b/c/d", ""}, {"e/", ""}} << "" << Tree{};
 }
 
-void TestUpdaterLibrary::deleteWalk() {
+void TestUpdaterLibrary::deleteWalk()
+{
     QFETCH(Tree, tree);
     QFETCH(QString, pattern);
     QFETCH(Tree, expected);
@@ -375,7 +393,8 @@ void TestUpdaterLibrary::deleteWalk() {
     QCOMPARE(UpdaterSandbox::ReadTree(elsewhere), (Tree{{"x.utmp", "foreign"}, {"y", "foreign"}}));
 }
 
-void TestUpdaterLibrary::logLines_data() {
+void TestUpdaterLibrary::logLines_data()
+{
     QTest::addColumn<QStringList>("texts");
 
     QTest::newRow("plain") << QStringList{"/opt/qrvn"};
@@ -383,7 +402,8 @@ void TestUpdaterLibrary::logLines_data() {
     QTest::newRow("text with CR and percent signs") << QStringList{"/a.zip\r", "100% %s %1"};
 }
 
-void TestUpdaterLibrary::logLines() {
+void TestUpdaterLibrary::logLines()
+{
     QFETCH(QStringList, texts);
 
     UpdaterSandbox box;
@@ -399,14 +419,16 @@ void TestUpdaterLibrary::logLines() {
     QVERIFY(log.FileForToday().endsWith(QDate::currentDate().toString("/yyyy-MM-dd") + ".txt"));
 }
 
-void TestUpdaterLibrary::logWithoutFolder() {
+void TestUpdaterLibrary::logWithoutFolder()
+{
     QTemporaryDir dir;
     const UpdateLog log(dir.filePath("log"));
     log.Write("dropped");
     QVERIFY(!QFileInfo::exists(dir.filePath("log")));
 }
 
-void TestUpdaterLibrary::install_data() {
+void TestUpdaterLibrary::install_data()
+{
     // update.txt content with %1 and %2 standing for the first and second package paths.
     QTest::addColumn<QByteArray>("handOver"); // empty: no update.txt at all
     QTest::addColumn<QString>("secondKind");  // what the second package is
@@ -460,7 +482,8 @@ void TestUpdaterLibrary::install_data() {
         << start + QStringList{"没有读取路径，未找到"};
 }
 
-void TestUpdaterLibrary::install() {
+void TestUpdaterLibrary::install()
+{
     QFETCH(QByteArray, handOver);
     QFETCH(QString, secondKind);
     QFETCH(Tree, program);
@@ -527,7 +550,8 @@ void TestUpdaterLibrary::install() {
     }
 }
 
-void TestUpdaterLibrary::leftoversRemoved() {
+void TestUpdaterLibrary::leftoversRemoved()
+{
     UpdaterSandbox box;
     QVERIFY(box.IsValid());
     UpdaterSandbox::WriteTree(
@@ -541,7 +565,8 @@ void TestUpdaterLibrary::leftoversRemoved() {
     QVERIFY(QFileInfo::exists(box.DataRoot() + "/x.utmp"));
 }
 
-void TestUpdaterLibrary::runningMainProgramFound() {
+void TestUpdaterLibrary::runningMainProgramFound()
+{
     UpdaterSandbox box;
     QVERIFY(box.IsValid());
     QVERIFY(box.InstallStandIn());

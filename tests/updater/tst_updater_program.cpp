@@ -16,7 +16,8 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
@@ -33,7 +34,8 @@ struct SeenMessage {
 class MessageAnswerer : public QObject {
 public:
     explicit MessageAnswerer(QObject* parent)
-        : QObject(parent) {
+        : QObject(parent)
+    {
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -60,14 +62,16 @@ private slots:
     void updateProgram();
 };
 
-void TestUpdaterProgram::window_data() {
+void TestUpdaterProgram::window_data()
+{
     QTest::addColumn<bool>("mainProgramRunning");
 
     QTest::newRow("main program still running: refused") << true;
     QTest::newRow("main program ended: installed") << false;
 }
 
-void TestUpdaterProgram::window() {
+void TestUpdaterProgram::window()
+{
     QFETCH(bool, mainProgramRunning);
 
     UpdaterSandbox box;
@@ -130,7 +134,8 @@ void TestUpdaterProgram::window() {
 // The real program, as the main program starts it: no arguments, the program folder as its
 // working folder, the data root below the user's documents folder. Its package replaces the
 // running updater itself and the main program, which must still start afterwards.
-void TestUpdaterProgram::updateProgram() {
+void TestUpdaterProgram::updateProgram()
+{
     UpdaterSandbox box;
     QVERIFY(box.IsValid());
     const QString updater = qEnvironmentVariable("QRVN_BIN_DIR") + "/Update";

@@ -36,7 +36,8 @@ GalleryWindow::GalleryWindow(QWidget* parent)
     , m_slot(new xedit(this))
     , m_banner(new CScrollLink(this))
     , m_link(new CHyperLink(QStringLiteral("忘记密码？"), this))
-    , m_status(new QLabel(this)) {
+    , m_status(new QLabel(this))
+{
     m_keywordsSample = {QStringLiteral("手机"), QStringLiteral("笔记本电脑"),
                         QStringLiteral("装修公司"), QStringLiteral("英语培训")};
 
@@ -86,7 +87,8 @@ GalleryWindow::GalleryWindow(QWidget* parent)
     InitSkin(false, false);
 }
 
-QString GalleryWindow::RowText(int row, int column) const {
+QString GalleryWindow::RowText(int row, int column) const
+{
     if (column == 0)
         return QString::number(row + 1);
     if (row % 7 == 3)
@@ -96,7 +98,8 @@ QString GalleryWindow::RowText(int row, int column) const {
     return m_keywordsSample[(row / 5) % 4] + QString::fromUtf8(kTails[row % 5]);
 }
 
-void GalleryWindow::LoadSkinImages() {
+void GalleryWindow::LoadSkinImages()
+{
     SetTitleAndSize(QStringLiteral("控件一览"), 980, 660);
     m_bar = SkinImage::Load(SkinImage::PathOf(QStringLiteral("liuc_bar.png")));
     m_bg = SkinImage::Load(SkinImage::PathOf(QStringLiteral("bg.png")));
@@ -140,11 +143,13 @@ void GalleryWindow::LoadSkinImages() {
     m_banner->Start(1);
 }
 
-void GalleryWindow::OpenMenu() {
+void GalleryWindow::OpenMenu()
+{
     m_menu.TrackPopup(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())), this);
 }
 
-bool GalleryWindow::event(QEvent* e) {
+bool GalleryWindow::event(QEvent* e)
+{
     if (e->type() == ControlMessages::TypeOf(ControlMessages::WM_LIST_CHECK_CHANGED)) {
         update();
         return true;
@@ -157,7 +162,8 @@ bool GalleryWindow::event(QEvent* e) {
     return CYUiEntity::event(e);
 }
 
-void GalleryWindow::PaintContent(QPainter& p) {
+void GalleryWindow::PaintContent(QPainter& p)
+{
     const int w = WindowRect().width();
     // Caption strips above the word list and the edit boxes.
     DrawImagePart(m_bg, 500, 100, 220, 28, 2, 1, 1, 1);

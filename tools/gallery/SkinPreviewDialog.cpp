@@ -11,13 +11,15 @@ SkinPreviewDialog::SkinPreviewDialog(QWidget* parent)
     , m_close(new CYButton(this))
     , m_signIn(new CYButton(QStringLiteral("登 录"), this))
     , m_lost(new CHyperLink(QStringLiteral("忘记密码"), this))
-    , m_register(new CHyperLink(QStringLiteral("注册账号"), this)) {
+    , m_register(new CHyperLink(QStringLiteral("注册账号"), this))
+{
     for (CHyperLink* l : {m_lost, m_register})
         l->SetOpener([](const QString&) {});
     InitSkin(false, false);
 }
 
-void SkinPreviewDialog::LoadSkinImages() {
+void SkinPreviewDialog::LoadSkinImages()
+{
     SetTitleAndSize(QString(), 350, 240);
     m_header = SkinImage::LoadNamed(QStringLiteral("top_bg_logo.png"));
     m_line = SkinImage::LoadNamed(QStringLiteral("line.png"));
@@ -33,7 +35,8 @@ void SkinPreviewDialog::LoadSkinImages() {
     m_close->raise();
 }
 
-void SkinPreviewDialog::PaintContent(QPainter& p) {
+void SkinPreviewDialog::PaintContent(QPainter& p)
+{
     const int w = WindowRect().width();
     DrawImagePart(m_header, 1, 1, w - 2, 110, 0, 0, m_header.width(), 110);
     p.setFont(m_labelFont);

@@ -19,7 +19,8 @@
 namespace {
 
 // Every PNG of the skin folder with its name and size, on a light grid.
-QImage SkinSheet() {
+QImage SkinSheet()
+{
     const QDir dir(SkinImage::Folder());
     const QStringList files = dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     const int cellW = 380, cellH = 90, cols = 3;
@@ -50,7 +51,8 @@ QImage SkinSheet() {
     return sheet;
 }
 
-bool Save(const QImage& img, const QString& path) {
+bool Save(const QImage& img, const QString& path)
+{
     const bool ok = img.save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
@@ -58,7 +60,8 @@ bool Save(const QImage& img, const QString& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QString shotDir;
     const QStringList args = app.arguments();

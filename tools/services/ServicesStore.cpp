@@ -28,13 +28,15 @@ CREATE TABLE IF NOT EXISTS publication(
   file TEXT NOT NULL);
 )";
 
-std::string Now() {
+std::string Now()
+{
     return Envelope::LocalTimeString();
 }
 
 } // namespace
 
-bool ServicesStore::Open(const fs::path& dataDir, std::string& error) {
+bool ServicesStore::Open(const fs::path& dataDir, std::string& error)
+{
     m_dir = dataDir;
     std::error_code ec;
     fs::create_directories(PackageDir(), ec);
@@ -58,7 +60,8 @@ bool ServicesStore::Open(const fs::path& dataDir, std::string& error) {
     return true;
 }
 
-bool ServicesStore::AddAccount(const std::string& name, const std::string& password) {
+bool ServicesStore::AddAccount(const std::string& name, const std::string& password)
+{
     Database db;
     if (!db.Open(m_dbPath))
         return false;
@@ -76,7 +79,8 @@ bool ServicesStore::AddAccount(const std::string& name, const std::string& passw
     return save.Execute() == 0;
 }
 
-std::optional<ServicesStore::Account> ServicesStore::FindAccount(const std::string& name) const {
+std::optional<ServicesStore::Account> ServicesStore::FindAccount(const std::string& name) const
+{
     Database db;
     if (!db.Open(m_dbPath))
         return std::nullopt;
@@ -91,7 +95,8 @@ std::optional<ServicesStore::Account> ServicesStore::FindAccount(const std::stri
 }
 
 long long ServicesStore::RecordStart(const std::string& machine, const std::string& version,
-                                     const std::string& clientTime) {
+                                     const std::string& clientTime)
+{
     Database db;
     if (!db.Open(m_dbPath))
         return 0;
@@ -106,7 +111,8 @@ long long ServicesStore::RecordStart(const std::string& machine, const std::stri
     return sqlite3_last_insert_rowid(db.Handle());
 }
 
-bool ServicesStore::RecordExit(const std::string& startId) {
+bool ServicesStore::RecordExit(const std::string& startId)
+{
     Database db;
     if (!db.Open(m_dbPath))
         return false;
@@ -117,7 +123,8 @@ bool ServicesStore::RecordExit(const std::string& startId) {
     return update.Execute() == 0 && sqlite3_changes(db.Handle()) == 1;
 }
 
-bool ServicesStore::AddFeedback(const FeedbackRow& row) {
+bool ServicesStore::AddFeedback(const FeedbackRow& row)
+{
     Database db;
     if (!db.Open(m_dbPath))
         return false;
@@ -135,7 +142,8 @@ bool ServicesStore::AddFeedback(const FeedbackRow& row) {
     return insert.Execute() == 0;
 }
 
-std::vector<ServicesStore::FeedbackRow> ServicesStore::ListFeedback() const {
+std::vector<ServicesStore::FeedbackRow> ServicesStore::ListFeedback() const
+{
     std::vector<FeedbackRow> rows;
     Database db;
     if (!db.Open(m_dbPath))
@@ -159,7 +167,8 @@ std::vector<ServicesStore::FeedbackRow> ServicesStore::ListFeedback() const {
 }
 
 bool ServicesStore::Publish(const std::string& version, const fs::path& package, bool forced,
-                            std::string& error) {
+                            std::string& error)
+{
     const std::string file = package.filename().string();
     const fs::path target = PackageDir() / file;
     const fs::path partial = PackageDir() / (file + ".part");
@@ -189,7 +198,8 @@ bool ServicesStore::Publish(const std::string& version, const fs::path& package,
     return true;
 }
 
-bool ServicesStore::Unpublish() {
+bool ServicesStore::Unpublish()
+{
     Database db;
     if (!db.Open(m_dbPath))
         return false;
@@ -197,7 +207,8 @@ bool ServicesStore::Unpublish() {
     return remove.Execute() == 0;
 }
 
-std::optional<ServicesStore::Publication> ServicesStore::Published() const {
+std::optional<ServicesStore::Publication> ServicesStore::Published() const
+{
     Database db;
     if (!db.Open(m_dbPath))
         return std::nullopt;

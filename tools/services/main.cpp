@@ -25,12 +25,14 @@ struct Arguments {
     std::vector<std::string> positional;
 };
 
-int BadArguments(const std::string& why) {
+int BadArguments(const std::string& why)
+{
     std::cerr << "qrvn-services: " << why << " (" << kUsage << ")\n";
     return 2;
 }
 
-bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
+bool Parse(int argc, char** argv, Arguments& args, std::string& error)
+{
     if (argc < 2) {
         error = "missing command";
         return false;
@@ -57,7 +59,8 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error) {
     return true;
 }
 
-bool SplitListen(const std::string& listen, std::string& host, int& port) {
+bool SplitListen(const std::string& listen, std::string& host, int& port)
+{
     const size_t colon = listen.rfind(':');
     if (colon == std::string::npos || colon == 0)
         return false;
@@ -70,7 +73,8 @@ bool SplitListen(const std::string& listen, std::string& host, int& port) {
     return port <= 65535;
 }
 
-int Serve(ServicesStore& store, const std::string& listen) {
+int Serve(ServicesStore& store, const std::string& listen)
+{
     std::string host;
     int port = 0;
     if (!SplitListen(listen, host, port))
@@ -115,7 +119,8 @@ int Serve(ServicesStore& store, const std::string& listen) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Arguments args;
     std::string error;
     if (!Parse(argc, argv, args, error))

@@ -11,7 +11,8 @@
 CmvkUpdateDlg::CmvkUpdateDlg(Settings settings, QWidget* parent)
     : QDialog(parent)
     , m_settings(std::move(settings))
-    , m_installer(m_settings.paths, UpdateLog(m_settings.logFolder), m_ops) {
+    , m_installer(m_settings.paths, UpdateLog(m_settings.logFolder), m_ops)
+{
     setWindowTitle(QStringLiteral("Update"));
     setFixedSize(272, 68);
     m_text = new QLabel(QStringLiteral("Morvik正在升级，请稍候......"), this);
@@ -21,7 +22,8 @@ CmvkUpdateDlg::CmvkUpdateDlg(Settings settings, QWidget* parent)
     layout->addWidget(m_text);
 }
 
-void CmvkUpdateDlg::showEvent(QShowEvent* event) {
+void CmvkUpdateDlg::showEvent(QShowEvent* event)
+{
     QDialog::showEvent(event);
     if (m_begun)
         return;
@@ -30,7 +32,8 @@ void CmvkUpdateDlg::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, &CmvkUpdateDlg::Begin);
 }
 
-void CmvkUpdateDlg::Begin() {
+void CmvkUpdateDlg::Begin()
+{
     m_installer.LogFolders();
     m_installer.RemoveLeftovers();
     QThread::msleep(static_cast<unsigned long>(m_settings.startWait.count()));
@@ -49,18 +52,21 @@ void CmvkUpdateDlg::Begin() {
     QTimer::singleShot(1, this, &CmvkUpdateDlg::OnWorkTimer);
 }
 
-void CmvkUpdateDlg::OnWorkTimer() {
+void CmvkUpdateDlg::OnWorkTimer()
+{
     QThread::msleep(static_cast<unsigned long>(m_settings.workWait.count()));
     m_installer.InstallAndRestart();
     emit WorkEnded();
 }
 
-void CmvkUpdateDlg::contextMenuEvent(QContextMenuEvent* event) {
+void CmvkUpdateDlg::contextMenuEvent(QContextMenuEvent* event)
+{
     QMenu menu(this);
     menu.addAction(QStringLiteral("关于 mvkUpdate(&A)..."), this, &CmvkUpdateDlg::ShowAbout);
     menu.exec(event->globalPos());
 }
 
-void CmvkUpdateDlg::ShowAbout() {
+void CmvkUpdateDlg::ShowAbout()
+{
     QMessageBox::about(this, QStringLiteral("关于 mvkUpdate"), QStringLiteral("mvkUpdate，1.0 版"));
 }

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     CmvkUpdateDlg dialog({UpdaterPaths::ForThisProcess()});
     QObject::connect(&dialog, &CmvkUpdateDlg::WorkEnded, &app, &QCoreApplication::quit,

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <thread>
 
-int main() {
+int main()
+{
     namespace fs = std::filesystem;
     const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path();
     {
