@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -103,13 +105,23 @@ int Serve(ServicesStore& store, const std::string& listen)
     MakerServices services(store, base);
     services.Register(server);
 
-    std::thread stopper([&server, stopSignals] {
+    std::atomic<bool> finished{false};
+    std::thread stopper([&server, &finished, stopSignals] {
         int received = 0;
         sigwait(&stopSignals, &received);
-        server.stop();
+        // A signal may come before the server has started listening, when a stop would be
+        // lost: wait until it runs (or has ended on its own).
+        while (!finished) {
+            if (server.is_running()) {
+                server.stop();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     std::cout << "qrvn-services listening on " << base << std::endl;
     server.listen_after_bind();
+    finished = true;
     // The server may also have stopped on its own: wake the waiting thread so it can end.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
