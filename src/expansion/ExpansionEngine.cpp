@@ -11,12 +11,17 @@ namespace {
 constexpr QStringView kKeywordMark = u"主词";
 constexpr QStringView kRegionMark = u"地域";
 
-QString StripSeparators(const QString& templ)
+// The templates with every "+" and every space removed.
+std::vector<QString> StripSeparators(const QStringList& templates)
 {
-    QString s = templ;
-    s.remove(u'+');
-    s.remove(u' ');
-    return s;
+    std::vector<QString> stripped;
+    stripped.reserve(size_t(templates.size()));
+    for (QString s : templates) {
+        s.remove(u'+');
+        s.remove(u' ');
+        stripped.push_back(std::move(s));
+    }
+    return stripped;
 }
 
 // A reusable phrase buffer: building a phrase costs a few copies, never an allocation.
@@ -109,11 +114,7 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
                                                    const RegionChoice& region, const Sink& sink,
                                                    std::stop_token stop)
 {
-    std::vector<QString> stripped;
-    stripped.reserve(size_t(templates.size()));
-    for (const QString& t : templates)
-        stripped.push_back(StripSeparators(t));
-
+    const std::vector<QString> stripped = StripSeparators(templates);
     const QStringList* regionList = RegionList(region);
     const QString single = region.SingleRegion();
 
@@ -152,14 +153,14 @@ std::uint64_t ExpansionEngine::CountResults(const QStringList& keywords,
                                             const RegionChoice& region)
 {
     const QStringList* regionList = RegionList(region);
+    const std::vector<QString> stripped = StripSeparators(templates);
     std::uint64_t total = 0;
     std::vector<QStringView> byKeyword;
     Phrase withKeyword;
     for (const QString& keyword : keywords) {
         total += 1;
-        for (const QString& t : templates) {
-            const QString stripped = StripSeparators(t);
-            SplitAtMark(byKeyword, stripped, kKeywordMark);
+        for (const QString& t : stripped) {
+            SplitAtMark(byKeyword, t, kKeywordMark);
             withKeyword.Join(byKeyword, keyword);
             const bool overList = regionList && FindMark(withKeyword.View(), kRegionMark, 0) >= 0;
             total += overList ? std::uint64_t(regionList->size()) : 1;

@@ -23,6 +23,12 @@ inline constexpr std::string_view kExitTemplate =
     "$\"username\":\"{0}\",\"password\":\"{1}\",\"time\":\"{2}\",\"appid\":\"18\","
     "\"degreeid\":\"{3}\"#";
 
+// Payload texts are UTF-8.
+inline std::string Utf8(QStringView text)
+{
+    return text.toUtf8().toStdString();
+}
+
 // Zero-padded single DES in ECB mode, written as upper-case hex.
 std::string EncryptToHex(std::string_view key, std::string_view plaintext);
 // Inverse of EncryptToHex; each block is cut at its first zero byte. Lower-case digits are

@@ -16,14 +16,9 @@
 namespace Feedback {
 namespace {
 
-std::string Utf8(QStringView text)
-{
-    return text.toUtf8().toStdString();
-}
-
 std::string TrimBytes(const std::string& text)
 {
-    return Utf8(TextRules::Trimmed(QString::fromStdString(text)));
+    return Envelope::Utf8(TextRules::Trimmed(QString::fromStdString(text)));
 }
 
 bool WholeMatch(const std::string& text, const char* pattern)
@@ -50,7 +45,7 @@ QString Check(const Input& input)
     const QStringView content = TextRules::Trimmed(input.content);
     if (content.isEmpty() || content == OnlineMessages::kFeedbackHint)
         return OnlineMessages::kFeedbackContentMissing;
-    const std::string contact = Utf8(TextRules::Trimmed(input.contact));
+    const std::string contact = Envelope::Utf8(TextRules::Trimmed(input.contact));
     if (contact.empty())
         return OnlineMessages::kFeedbackContactMissing;
     if (input.kindIndex == kQqKind && !WholeMatch(contact, "[1-9][0-9]{4,14}"))
@@ -69,8 +64,8 @@ std::string BuildPayload(const Input& input, const SystemInfo& info, const std::
     Json::Value object(Json::objectValue);
     object["appid"] = "18";
     object["appversion"] = OnlineConfig::kProgramVersion;
-    object["contact"] = Envelope::UrlEncode(Utf8(contactText));
-    object["content"] = Envelope::UrlEncode(Utf8(TextRules::Trimmed(input.content)));
+    object["contact"] = Envelope::UrlEncode(Envelope::Utf8(contactText));
+    object["content"] = Envelope::UrlEncode(Envelope::Utf8(TextRules::Trimmed(input.content)));
     object["cpu"] = Envelope::UrlEncode(TrimBytes(info.cpuBrand));
     object["memory"] = Envelope::UrlEncode(TrimBytes(info.memoryText));
     object["os"] = Envelope::UrlEncode(TrimBytes(info.osName) + " " + TrimBytes(info.osBits));

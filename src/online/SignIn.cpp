@@ -15,11 +15,6 @@ std::atomic<bool> signedIn{false};
 namespace SignIn {
 namespace {
 
-std::string Utf8(QStringView text)
-{
-    return text.toUtf8().toStdString();
-}
-
 // Profile members are texts; a number reads as its text, anything else as empty.
 std::string MemberText(const Json::Value& object, const char* name)
 {
@@ -44,7 +39,7 @@ QString DigestFor(QStringView passwordText, QStringView storedDigest)
 {
     if (passwordText == kMaskedPassword)
         return storedDigest.toString();
-    return QString::fromStdString(Envelope::Md5HexUpper(Utf8(passwordText)));
+    return QString::fromStdString(Envelope::Md5HexUpper(Envelope::Utf8(passwordText)));
 }
 
 void BeginAttempt(CurrentAccountRecord& account, QStringView accountText, QStringView digest)
@@ -119,8 +114,8 @@ ReplyOutcome HandleReply(const std::string& reply, const std::string& nonce,
     account.jointime = CutUtf8(MemberText(object, "jointime"), 19);
     account.levelname = CutUtf8(MemberText(object, "levelname"), 31);
 
-    const std::string digest = context.remember ? Utf8(context.digest) : std::string();
-    if (!AccountStore::SaveAccount(context.dbPath, Utf8(context.accountText), digest,
+    const std::string digest = context.remember ? Envelope::Utf8(context.digest) : std::string();
+    if (!AccountStore::SaveAccount(context.dbPath, Envelope::Utf8(context.accountText), digest,
                                    context.autoLogin ? 1 : 0)) {
         outcome.message = OnlineMessages::kStoreUnavailable;
         return outcome;

@@ -8,6 +8,16 @@
 #include <QSaveFile>
 
 namespace UpdateHandOver {
+namespace {
+
+const QString kRecordName = QStringLiteral("update.txt");
+
+QString RecordPath(const QString& dataRoot)
+{
+    return QDir(dataRoot).filePath(kRecordName);
+}
+
+} // namespace
 
 void DetachedProcessStarter::StartUpdater(const QString& programFolder)
 {
@@ -21,7 +31,7 @@ void DetachedProcessStarter::StartUpdater(const QString& programFolder)
 
 QStringList LeftoverNames()
 {
-    QStringList names = {QStringLiteral("update.txt"), QStringLiteral("Update.exe.utmp"),
+    QStringList names = {kRecordName, QStringLiteral("Update.exe.utmp"),
                          QStringLiteral("msvcr100.dll.utmp"), QStringLiteral("ZLibWrap.dll.utmp")};
 #ifndef Q_OS_WIN
     // The updater's executable carries no extension here.
@@ -39,7 +49,7 @@ void CleanUpLeftovers(const QString& programFolder)
 
 bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUtf8)
 {
-    QSaveFile file(QDir(dataRoot).filePath(QStringLiteral("update.txt")));
+    QSaveFile file(RecordPath(dataRoot));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(Gbk::Encode(
@@ -50,7 +60,7 @@ bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUt
 bool StartUpdaterIfPending(const QString& dataRoot, const QString& programFolder,
                            ProcessStarter& starter)
 {
-    QFile record(QDir(dataRoot).filePath(QStringLiteral("update.txt")));
+    QFile record(RecordPath(dataRoot));
     if (!record.open(QIODevice::ReadOnly))
         return false;
     record.close();
