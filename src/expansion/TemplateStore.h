@@ -6,9 +6,6 @@
 // The three template lists and the files behind them in the config folder.
 class TemplateStore {
 public:
-    static constexpr int kProductId = 18;
-    static constexpr const char* kVersion = "1.0.2.0";
-
     static inline const QString kTemplateFile = QStringLiteral("template.ini");
     static inline const QString kCustomFile = QStringLiteral("custom_template.ini");
     static inline const QString kAskWordsFile = QStringLiteral("askwords_list.ini");

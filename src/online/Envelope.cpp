@@ -1,6 +1,6 @@
 #include "Envelope.h"
 
-#include "OnlineConfig.h"
+#include "ProductInfo.h"
 
 // Single DES is only reachable through the low-level interface that OpenSSL 3 marks deprecated.
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -182,7 +182,7 @@ SignInPayload BuildSignInPayloadAt(QStringView accountName, QStringView password
     object["username"] = UrlEncode(ToUtf8(accountName));
     object["password"] = SignInCheck(accountName, passwordDigest, payload.timeNonce);
     object["time"] = payload.timeNonce;
-    object["appversion"] = OnlineConfig::kProgramVersion;
+    object["appversion"] = ProductInfo::kVersion;
     payload.text = Json::FastWriter().write(object);
     return payload;
 }

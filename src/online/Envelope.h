@@ -15,12 +15,13 @@ inline constexpr std::string_view ACCOUNT_KEY = "zv&!=4j1";
 inline constexpr std::string_view NOTICE_KEY = "p^2w!x;m7";
 inline constexpr std::string_view REPLY_TIME_KEY = "h7;r=q%2";
 
-// "$" and "#" stand for the braces so that the positional formatter leaves them alone.
+// "$" and "#" stand for the braces so that the positional formatter leaves them alone; {4} is
+// the product id.
 inline constexpr std::string_view kStartTemplate =
-    "$\"username\":\"{0}\",\"password\":\"{1}\",\"time\":\"{2}\",\"appid\":\"18\","
+    "$\"username\":\"{0}\",\"password\":\"{1}\",\"time\":\"{2}\",\"appid\":\"{4}\","
     "\"version\":\"{3}\"#";
 inline constexpr std::string_view kExitTemplate =
-    "$\"username\":\"{0}\",\"password\":\"{1}\",\"time\":\"{2}\",\"appid\":\"18\","
+    "$\"username\":\"{0}\",\"password\":\"{1}\",\"time\":\"{2}\",\"appid\":\"{4}\","
     "\"degreeid\":\"{3}\"#";
 
 // Payload texts are UTF-8.
@@ -60,7 +61,7 @@ SignInPayload BuildSignInPayloadAt(QStringView accountName, QStringView password
 std::string SignInCheck(QStringView accountName, QStringView passwordDigest,
                         std::string_view timeNonce);
 
-// Replaces {0}..{3} by the values as they stand, then every "$" by "{" and "#" by "}".
+// Replaces {0}..{9} by the values as they stand, then every "$" by "{" and "#" by "}".
 std::string BuildTemplatePayload(std::string_view tmpl, const std::vector<std::string>& values);
 
 } // namespace Envelope

@@ -3,8 +3,8 @@
 #include "CNetworkClient.h"
 #include "Envelope.h"
 #include "MachineInfo.h"
-#include "OnlineConfig.h"
 #include "OnlineMessages.h"
+#include "ProductInfo.h"
 #include "TextRules.h"
 
 #include <json/json.h>
@@ -62,8 +62,8 @@ std::string BuildPayload(const Input& input, const SystemInfo& info, const std::
     const QString contactText = KindText(input.kindIndex) + QStringLiteral("：") +
                                 TextRules::Trimmed(input.contact).toString();
     Json::Value object(Json::objectValue);
-    object["appid"] = "18";
-    object["appversion"] = OnlineConfig::kProgramVersion;
+    object["appid"] = ProductInfo::kProductIdText;
+    object["appversion"] = ProductInfo::kVersion;
     object["contact"] = Envelope::UrlEncode(Envelope::Utf8(contactText));
     object["content"] = Envelope::UrlEncode(Envelope::Utf8(TextRules::Trimmed(input.content)));
     object["cpu"] = Envelope::UrlEncode(TrimBytes(info.cpuBrand));

@@ -1,7 +1,7 @@
 #include "UpdateCheck.h"
 
 #include "CNetworkClient.h"
-#include "OnlineConfig.h"
+#include "ProductInfo.h"
 
 #include <QDir>
 
@@ -84,8 +84,8 @@ Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
                       const std::string& markerPath)
 {
     CNetworkClient client;
-    client.m_url = RequestUrl(downloadServiceUrl, productId, OnlineConfig::kProgramVersion,
-                              CheckFlag(markerPath));
+    client.m_url =
+        RequestUrl(downloadServiceUrl, productId, ProductInfo::kVersion, CheckFlag(markerPath));
     std::string body;
     std::string headers;
     const int performResult = client.Perform(body, headers);

@@ -216,11 +216,11 @@ void EnvelopeTest::templatePayload_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("start") << QString::fromStdString(std::string(Envelope::kStartTemplate))
                            << QStringList{"AABBCCDDEEFF", "AABBCCDDEEFF", "2014-05-06 09:03:07",
-                                          "1.0.2.0"}
+                                          "1.0.2.0", "18"}
                            << R"({"username":"AABBCCDDEEFF","password":"AABBCCDDEEFF","time":)"
                               R"("2014-05-06 09:03:07","appid":"18","version":"1.0.2.0"})";
     QTest::newRow("exit, no cards") << QString::fromStdString(std::string(Envelope::kExitTemplate))
-                                    << QStringList{"", "", "t", "42"}
+                                    << QStringList{"", "", "t", "42", "18"}
                                     << R"({"username":"","password":"","time":"t","appid":"18",)"
                                        R"("degreeid":"42"})";
     QTest::newRow("dollar and hash in a value") << "${0}#" << QStringList{"a$b#c"} << "{a{b}c}";

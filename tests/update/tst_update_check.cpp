@@ -1,5 +1,5 @@
 #include "CNetworkClient.h"
-#include "OnlineConfig.h"
+#include "ProductInfo.h"
 #include "ServicesProcess.h"
 #include "UpdateCheck.h"
 
@@ -117,7 +117,7 @@ void UpdateCheckTest::againstServices()
         command << "--package" << package;
     QCOMPARE(m_services->Run(command), 0);
     const UpdateCheck::Result result = UpdateCheck::CheckForUpdate(
-        OnlineConfig::kProductId, reachable ? m_services->BaseUrl() : DeadBaseUrl(),
+        ProductInfo::kProductId, reachable ? m_services->BaseUrl() : DeadBaseUrl(),
         UpdateCheck::MarkerFilePath(m_dir.path()));
     QCOMPARE(result.outcome, outcome);
     if (outcome == Outcome::Offered) {
