@@ -6,23 +6,53 @@
 
 namespace FileText {
 
-Kind DetectKind(QByteArrayView bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return Kind::Utf8;
-    if (bytes.startsWith("\xFF\xFE"))
-        return Kind::Utf16Le;
-    if (bytes.startsWith("\xFE\xFF"))
-        return Kind::Utf16Be;
-    return Kind::Ansi;
-}
-
 namespace {
 
 QByteArrayView UpToZeroByte(QByteArrayView bytes)
 {
     const qsizetype zero = bytes.indexOf('\0');
     return zero < 0 ? bytes : bytes.first(zero);
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF, nothing cut off.
+bool IsNonAsciiUtf8(QByteArrayView bytes)
+{
+    bool nonAscii = false;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar lead = uchar(bytes[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        nonAscii = true;
+        int length = 0;
+        uchar low = 0x80, high = 0xBF; // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (i + length > n)
+            return false;
+        const uchar second = uchar(bytes[i + 1]);
+        if (second < low || second > high)
+            return false;
+        for (int k = 2; k < length; ++k) {
+            if ((uchar(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return nonAscii;
 }
 
 QByteArrayView UpToZeroUnit(QByteArrayView bytes)
@@ -37,11 +67,26 @@ QByteArrayView UpToZeroUnit(QByteArrayView bytes)
 
 } // namespace
 
-QString Decode(QByteArrayView bytes)
+Kind DetectKind(QByteArrayView bytes, Unmarked unmarked)
 {
-    switch (DetectKind(bytes)) {
-    case Kind::Utf8:
-        return QString::fromUtf8(UpToZeroByte(bytes.sliced(3)));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Kind::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Kind::Utf16Le;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Kind::Utf16Be;
+    if (unmarked == Unmarked::Utf8WhenValid && IsNonAsciiUtf8(UpToZeroByte(bytes)))
+        return Kind::Utf8;
+    return Kind::Ansi;
+}
+
+QString Decode(QByteArrayView bytes, Unmarked unmarked)
+{
+    switch (DetectKind(bytes, unmarked)) {
+    case Kind::Utf8: {
+        const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        return QString::fromUtf8(UpToZeroByte(bytes.sliced(mark)));
+    }
     case Kind::Utf16Le:
         return QStringDecoder(QStringDecoder::Utf16LE).decode(UpToZeroUnit(bytes.sliced(2)));
     case Kind::Utf16Be:

@@ -8,11 +8,16 @@ namespace FileText {
 
 enum class Kind { Ansi, Utf8, Utf16Le, Utf16Be };
 
-// The kind follows the byte-order mark; anything without one is GBK.
-Kind DetectKind(QByteArrayView bytes);
+// How text without a byte-order mark is read. Program files (INI) are GBK by definition; a
+// keyword file from a system other than Windows is usually UTF-8 without a mark.
+enum class Unmarked { Gbk, Utf8WhenValid };
+
+// The kind follows the byte-order mark; anything without one is GBK, or with Utf8WhenValid
+// UTF-8 when it is valid UTF-8 holding at least one non-ASCII byte.
+Kind DetectKind(QByteArrayView bytes, Unmarked unmarked = Unmarked::Gbk);
 
 // Decodes by kind, without the mark. The text ends at the first zero character (a zero byte for
 // GBK and UTF-8, a zero code unit for UTF-16), as the original reader stopped there.
-QString Decode(QByteArrayView bytes);
+QString Decode(QByteArrayView bytes, Unmarked unmarked = Unmarked::Gbk);
 
 } // namespace FileText

@@ -48,7 +48,8 @@ KeywordImport::Result KeywordImport::ReadFile(const QString& path, qsizetype lin
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {Status::CannotRead, {}};
-    const QString text = TextRules::Trim(FileText::Decode(bytes));
+    const QString text =
+        TextRules::Trim(FileText::Decode(bytes, FileText::Unmarked::Utf8WhenValid));
     if (text.isEmpty())
         return {Status::NoContent, {}};
     QStringList keywords = SplitLines(text, lineCap);

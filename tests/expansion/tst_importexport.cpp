@@ -89,6 +89,9 @@ void TestImportExport::import_data()
     const QString same = u"手机\r\n电脑"_qs;
     QTest::newRow("gbk") << QByteArray::fromHex("cad6bbfa0d0ab5e7c4d4") << lines;
     QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF" + same.toUtf8()) << lines;
+    QTest::newRow("utf-8 without mark") << same.toUtf8() << lines;
+    QTest::newRow("invalid utf-8 stays gbk: a gbk file whose bytes are not utf-8")
+        << QByteArray::fromHex("d6d0cec40d0ab5e7c4d4") << u"中文\r\n电脑\r\n"_qs;
     QTest::newRow("utf-16 le") << Utf16(same, true) << lines;
     QTest::newRow("utf-16 be") << Utf16(same, false) << lines;
     QTest::newRow("LF-only line ends") << QByteArray::fromHex("cad6bbfa0ab5e7c4d40a") << lines;

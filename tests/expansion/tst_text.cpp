@@ -14,6 +14,8 @@ private slots:
     void gbkMatchesIcuOverTheBmp();
     void decode_data();
     void decode();
+    void decodeKeywordFile_data();
+    void decodeKeywordFile();
     void trim_data();
     void trim();
     void lineEnds();
@@ -78,6 +80,40 @@ void TestText::decode_data()
                                << QString();
     QTest::newRow("shorter than a mark") << QByteArray("\xEF") << int(FileText::Kind::Ansi)
                                          << QString(); // a lone lead byte decodes to nothing
+}
+
+// Keyword files read text without a mark as UTF-8 when it is valid UTF-8 with non-ASCII bytes.
+void TestText::decodeKeywordFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("utf-8 without mark")
+        << u"手机\r\n电脑"_qs.toUtf8() << int(FileText::Kind::Utf8) << u"手机\r\n电脑"_qs;
+    QTest::newRow("gbk that is no utf-8") << QByteArray::fromHex("cad6bbfa0d0ab5e7c4d4")
+                                          << int(FileText::Kind::Ansi) << u"手机\r\n电脑"_qs;
+    QTest::newRow("ascii only") << QByteArray("ab\r\ncd") << int(FileText::Kind::Ansi)
+                                << u"ab\r\ncd"_qs;
+    const QByteArray cut = u"手机"_qs.toUtf8().chopped(1);
+    QTest::newRow("utf-8 cut inside a character is read as gbk")
+        << cut << int(FileText::Kind::Ansi) << Gbk::Decode(cut);
+    for (const char* hex : {"eda080", "c0af", "f4908080"}) // surrogate, overlong, past U+10FFFF
+        QTest::newRow(hex) << QByteArray::fromHex(hex) << int(FileText::Kind::Ansi)
+                           << Gbk::Decode(QByteArray::fromHex(hex));
+    QTest::newRow("utf-8 up to a zero byte, junk after it")
+        << (u"手"_qs.toUtf8() + QByteArray("\0\xff", 2)) << int(FileText::Kind::Utf8) << u"手"_qs;
+    QTest::newRow("utf-8 mark still wins") << (QByteArray("\xEF\xBB\xBF") + u"机"_qs.toUtf8())
+                                           << int(FileText::Kind::Utf8) << u"机"_qs;
+}
+
+void TestText::decodeKeywordFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    const auto unmarked = FileText::Unmarked::Utf8WhenValid;
+    QCOMPARE(int(FileText::DetectKind(bytes, unmarked)), kind);
+    QCOMPARE(FileText::Decode(bytes, unmarked), text);
 }
 
 void TestText::decode()

@@ -41,6 +41,7 @@ void TestQrvnExpand::initTestCase()
     };
     write(u"k.txt"_qs, Gbk::Encode(u"手机\r\n\r\n 电脑 \r\n"_qs));
     write(u"utf8.csv"_qs, "\xEF\xBB\xBF" + u"手机"_qs.toUtf8());
+    write(u"plain-utf8.txt"_qs, u"电脑\n"_qs.toUtf8());
     write(u"blank.txt"_qs, "  \r\n");
     write(u"t.ini"_qs,
           Gbk::Encode(u"[AskWords]\r\n1=主词+怎么样\r\n[CustomWords]\r\n1=免费+主词\r\n"_qs));
@@ -77,6 +78,10 @@ void TestQrvnExpand::run_data()
         << QStringList{u"--keywords"_qs,  Path(u"utf8.csv"_qs), u"--templates"_qs,
                        Path(u"t.ini"_qs), u"--template"_qs,     u"主词+价格"_qs}
         << u"手机\r\n手机怎么样\r\n免费手机\r\n手机价格\r\n"_qs;
+    QTest::newRow("utf-8 keyword file without a mark")
+        << QStringList{u"--keywords"_qs, Path(u"plain-utf8.txt"_qs), u"--template"_qs,
+                       u"主词+价格"_qs}
+        << u"电脑\r\n电脑价格\r\n"_qs;
 }
 
 void TestQrvnExpand::run()

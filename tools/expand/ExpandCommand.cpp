@@ -24,8 +24,9 @@ const char* kDescription =
     "city of that province.\n"
     "\n"
     "The keyword file is read like the window's import (TXT or CSV with a lower-case extension;\n"
-    "GBK, or UTF-8 / UTF-16 with a byte-order mark; one keyword a line), except that there is\n"
-    "no 500-line limit. Results are written one a line with CR LF, not cut to 511 characters.\n"
+    "UTF-8 / UTF-16 with a byte-order mark, UTF-8 without one, else GBK; one keyword a line),\n"
+    "except that there is no 500-line limit. Results are written one a line with CR LF, not cut to "
+    "511 characters.\n"
     "Exit status: 0 done, 2 bad input (nothing is written), 1 the output could not be written.";
 
 } // namespace
