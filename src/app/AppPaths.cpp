@@ -48,6 +48,8 @@ AppPaths AppPaths::FromSystem()
 
 void AppPaths::CreateFolders() const
 {
+    if (!documentsFolder.isEmpty())
+        QDir().mkpath(documentsFolder);
     for (const QString* folder :
          {&dataRoot, &configFolder, &downloadFolder, &importFolder, &exportFolder}) {
         if (!folder->isEmpty())

@@ -7,7 +7,7 @@ struct AppPaths {
     QString programFolder;   // folder of the running executable; empty when unknown
     QString baseFolder;      // the program folder, or the current folder when that is unknown
     QString skinFolder;      // base folder + "/skin"
-    QString documentsFolder; // the user's documents folder; never created by the program
+    QString documentsFolder; // the user's documents folder; created when missing
     QString dataRoot;        // documents folder + "/QRVN"
     QString configFolder;    // data root + "/config"
     QString downloadFolder;  // data root + "/download"
@@ -22,8 +22,9 @@ struct AppPaths {
     // From the running process and the desktop's standard documents location.
     static AppPaths FromSystem();
 
-    // Creates the data root, then the config, download, import and export folders, one level at
-    // a time and in that order. A folder that exists or cannot be created is passed over.
+    // Creates the documents folder when it is missing (fresh accounts often have none), then the
+    // data root, the config, download, import and export folders, one level at a time and in
+    // that order. A folder that exists or cannot be created is passed over.
     void CreateFolders() const;
 
     // The process-wide table; empty until Install().

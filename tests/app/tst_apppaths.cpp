@@ -60,11 +60,12 @@ void TestAppPaths::createFolders()
         QVERIFY2(QFileInfo(f).isDir(), qPrintable(f));
     p.CreateFolders(); // a second start changes nothing and does not fail
 
-    // The documents folder itself is never created.
+    // A fresh account without a documents folder still gets its data folders.
     const AppPaths missing =
-        AppPaths::Compute(u"/x/QRVNassistant"_qs, dir.filePath(u"absent"_qs), QString());
+        AppPaths::Compute(u"/x/QRVNassistant"_qs, dir.filePath(u"home/Documents"_qs), QString());
     missing.CreateFolders();
-    QVERIFY(!QFileInfo::exists(missing.documentsFolder));
+    for (const QString& f : {missing.documentsFolder, missing.configFolder, missing.exportFolder})
+        QVERIFY2(QFileInfo(f).isDir(), qPrintable(f));
 
     AppPaths::Install(p);
     QCOMPARE(AppPaths::Global().configFolder, p.configFolder);
