@@ -366,15 +366,21 @@ void MakeDialogParts(SkinWriter& out)
 // transparent key colour, and the header strip (149).
 void MakeListBitmaps(SkinWriter& out)
 {
+    // The box itself is drawn without smoothing: a blended edge pixel would mix with the red
+    // key colour and show as a pink fringe. Its corners are cut by one pixel instead.
     auto box = [](bool ticked) {
         QImage img = NewImage(25, 25, QColor(255, 0, 0));
         QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRectF r(6.5, 6.5, 13, 13);
-        p.setPen(QPen(ticked ? kBlue : QColor(150, 160, 175), 1));
-        p.setBrush(ticked ? kBlue : QColor(Qt::white));
-        p.drawRoundedRect(r, 2, 2);
+        const QRect r(6, 6, 13, 13);
+        const QColor edge = ticked ? kBlue : QColor(150, 160, 175);
+        p.fillRect(r.adjusted(1, 1, -1, -1), ticked ? kBlue : QColor(Qt::white));
+        p.fillRect(QRect(r.left() + 1, r.top(), r.width() - 2, 1), edge);
+        p.fillRect(QRect(r.left() + 1, r.bottom(), r.width() - 2, 1), edge);
+        p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), edge);
+        p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), edge);
         if (ticked) {
+            // The tick lies on the blue fill, so its smoothing never meets the key colour.
+            p.setRenderHint(QPainter::Antialiasing);
             QPen pen(Qt::white, 2);
             pen.setCapStyle(Qt::RoundCap);
             pen.setJoinStyle(Qt::RoundJoin);
@@ -404,6 +410,35 @@ void MakeListBitmaps(SkinWriter& out)
     out.Save("bitmaps", "149.png", header);
 }
 
+// The program icon (resource 134): a white magnifier with a long tail of phrase lines on the
+// caption blue, drawn large so that the desktop scales it down.
+void MakeProgramIcon(SkinWriter& out)
+{
+    const int size = 256;
+    QImage icon = NewImage(size, size);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, size);
+    g.setColorAt(0, kBlueLight);
+    g.setColorAt(1, kBlueDark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(8, 8, size - 16, size - 16), 48, 48);
+
+    p.setBrush(QColor(255, 255, 255, 50));
+    p.setPen(QPen(Qt::white, 18));
+    p.drawEllipse(QRectF(46, 34, 100, 100));
+    p.setPen(QPen(Qt::white, 24, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(132, 120), QPointF(160, 148));
+    p.setPen(QPen(Qt::white, 12, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 3; ++i) {
+        const qreal y = 180 + i * 22;
+        p.drawLine(QPointF(52 + i * 40, y), QPointF(206, y));
+    }
+    p.end();
+    out.Save("icons", "134.png", icon);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -420,5 +455,6 @@ int main(int argc, char** argv)
     MakeMainWindowParts(out);
     MakeDialogParts(out);
     MakeListBitmaps(out);
+    MakeProgramIcon(out);
     return out.failures == 0 ? 0 : 1;
 }
