@@ -1,9 +1,9 @@
 #include "CHyperLink.h"
 
+#include "OpenUrlInBrowser.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMouseEvent>
-#include <QUrl>
 
 CHyperLink::CHyperLink(const QString& text, QWidget* parent)
     : QLabel(text, parent)
@@ -15,9 +15,7 @@ CHyperLink::CHyperLink(const QString& text, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setToolTip(Address());
     ApplyColour();
-    m_opener = [](const QString& address) {
-        QDesktopServices::openUrl(QUrl::fromUserInput(address));
-    };
+    m_opener = [](const QString& address) { OpenUrlInBrowser(address); };
 }
 
 void CHyperLink::SetAddress(const QString& address)

@@ -1,11 +1,10 @@
 #include "CScrollLink.h"
 
+#include "OpenUrlInBrowser.h"
 #include "UiFont.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 #include <algorithm>
 
 CScrollLink::CScrollLink(QWidget* parent)
@@ -18,9 +17,7 @@ CScrollLink::CScrollLink(QWidget* parent)
     m_timer.setObjectName(QString::number(kScrollTimerId));
     m_timer.setInterval(kScrollInterval);
     connect(&m_timer, &QTimer::timeout, this, &CScrollLink::Tick);
-    m_opener = [](const QString& address) {
-        QDesktopServices::openUrl(QUrl::fromUserInput(address));
-    };
+    m_opener = [](const QString& address) { OpenUrlInBrowser(address); };
 }
 
 void CScrollLink::AddEntry(const QString& text, const QString& address)
