@@ -299,13 +299,16 @@ void CYUiEntity::resizeEvent(QResizeEvent* event)
         LayoutControls();
 }
 
-void CYUiEntity::paintEvent(QPaintEvent*)
+void CYUiEntity::paintEvent(QPaintEvent* event)
 {
     if (!m_skinReady || m_surface.isNull())
         return;
     MeasureAndRebuildSurface();
     {
+        // Only the damaged part is composed again: a small child that repaints often (a scrolling
+        // line, a counter) must not cost a whole-window composition each time.
         QPainter sp(&m_surface);
+        sp.setClipRegion(event->region());
         m_painter = &sp;
         const int w = m_windowRect.width();
         const int h = m_windowRect.height();
@@ -328,6 +331,7 @@ void CYUiEntity::paintEvent(QPaintEvent*)
         m_painter = nullptr;
     }
     QPainter p(this);
+    p.setClipRegion(event->region());
     p.drawPixmap(0, 0, m_surface);
 }
 

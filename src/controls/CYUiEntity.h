@@ -89,6 +89,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
+    // The work area of the window's screen (the desktop without its panels).
+    QRect AvailableArea() const;
+
     QFont m_titleFont;
     QFont m_labelFont;
     QFont m_headingFont;
@@ -105,7 +108,6 @@ private:
     void MeasureAndRebuildSurface();
     void CentreOnParentOrScreen();
     void ReleaseSkin();
-    QRect AvailableArea() const;
     static bool IsBorderZone(HitZone zone);
 
     QString m_title;
