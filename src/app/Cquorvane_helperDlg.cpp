@@ -17,6 +17,7 @@
 #include "UiFont.h"
 #include "askwords_Dlg.h"
 #include "customwords_Dlg.h"
+#include "inserttemplate_Dlg.h"
 #include "normalwords_Dlg.h"
 #include "xedit.h"
 
@@ -170,6 +171,7 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     });
     connect(m_min, &CYButton::clicked, this, &QWidget::showMinimized);
     connect(m_start, &CYButton::clicked, this, &Cquorvane_helperDlg::OnStart);
+    connect(m_insert, &CYButton::clicked, this, &Cquorvane_helperDlg::OnNewTemplate);
     connect(m_import, &CYButton::clicked, this, &Cquorvane_helperDlg::OnImport);
     connect(m_copy, &CYButton::clicked, this, &Cquorvane_helperDlg::OnCopy);
     connect(m_export, &CYButton::clicked, this, &Cquorvane_helperDlg::OnExport);
@@ -742,6 +744,16 @@ void Cquorvane_helperDlg::OnExportFinished(bool written, const ResultExport::Tar
 }
 
 // ---- panels
+
+void Cquorvane_helperDlg::OnNewTemplate()
+{
+    inserttemplate_Dlg dialog(m_store, m_paths.configFolder, this);
+    connect(&dialog, &inserttemplate_Dlg::customTemplatesSaved, this, [this] {
+        m_customPanel->Reload();
+        RefreshTemplateCounters();
+    });
+    dialog.exec();
+}
 
 void Cquorvane_helperDlg::TogglePanel(int index)
 {

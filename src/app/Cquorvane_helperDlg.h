@@ -112,6 +112,7 @@ private:
     void OnExportFinished(bool written, const ResultExport::Target& target);
     void OnClearAll();
     void OnClearTicked();
+    void OnNewTemplate();
     void TogglePanel(int index);
     void RefreshTickCounter();
     QString ResultRowText(int row, int column) const;

@@ -9,11 +9,15 @@ namespace AppMessageBox {
 
 QString ApplicationTitle();
 
+// A notice with the information icon unless another is given. Without a default button a box
+// with Yes defaults to Yes.
 QMessageBox::StandardButton Show(QWidget* owner, const QString& text, const QString& title = {},
                                  QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                 QMessageBox::Icon icon = QMessageBox::NoIcon);
+                                 QMessageBox::Icon icon = QMessageBox::Information,
+                                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // A Yes/No question with the question icon; true for Yes.
-bool Ask(QWidget* owner, const QString& text, const QString& title = {});
+bool Ask(QWidget* owner, const QString& text, const QString& title = {},
+         QMessageBox::StandardButton defaultButton = QMessageBox::Yes);
 
 } // namespace AppMessageBox

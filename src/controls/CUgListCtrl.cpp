@@ -1,14 +1,14 @@
 #include "CUgListCtrl.h"
 
+#include "AppMessageBox.h"
+
 #include "CListEdit.h"
 #include "ControlMessages.h"
 #include "TextRules.h"
 #include "UiFont.h"
 
 #include <QAbstractItemDelegate>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -195,10 +195,7 @@ void CUgListCtrl::ShowMessage(const QString& text, const QString& title)
         m_sink(text, title);
         return;
     }
-    const QString caption =
-        title.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                        : title;
-    QMessageBox::information(this, caption, text, QMessageBox::Ok);
+    AppMessageBox::Show(this, text, title);
 }
 
 void CUgListCtrl::EndEdit()

@@ -33,12 +33,6 @@ public:
     // show would be lost.
     static QStringList ReadWordList(const QString& configFolder, const QString& fileName,
                                     const QString& section);
-    // What the user is told when a save fails: the change lives only until the program ends.
-    static QString NotSavedMessage(const QString& fileName)
-    {
-        return QStringLiteral("无法写入文件 %1，本次更改未能保存！").arg(fileName);
-    }
-
     // Whole-file save of a list; false when the folder is unknown or the file cannot be written.
     static bool SaveList(const QString& configFolder, const QString& fileName,
                          const QString& section, const QStringList& entries);

@@ -47,8 +47,8 @@ bool customwords_Dlg::event(QEvent* event)
     if (event->type() == CCommandEvent::kType &&
         static_cast<CCommandEvent*>(event)->CommandId() == kDeleteCommand) {
         if (!DeleteTicked())
-            AppMessageBox::Show(this, TemplateStore::NotSavedMessage(TemplateStore::kCustomFile),
-                                QStringLiteral("提示"), QMessageBox::Ok, QMessageBox::Warning);
+            AppMessageBox::Show(this, kNotSavedMessage, kNotSavedTitle, QMessageBox::Ok,
+                                QMessageBox::Warning);
         return true;
     }
     return TemplatePanel::event(event);

@@ -15,6 +15,10 @@ public:
     static constexpr int kDeleteCommand = 32800;
     static inline const QString kDeleteItem = QStringLiteral("选中删除");
     static constexpr int kMenuItemHeight = 20;
+    static inline const QString kNotSavedTitle = QStringLiteral("保存失败");
+    static inline const QString kNotSavedMessage =
+        QStringLiteral("自定义模板（custom_template.ini）无法写入，删除未能保存，"
+                       "重新启动后这些模板会再次出现。请检查配置文件夹是否可写。");
 
     customwords_Dlg(TemplateStore& store, QString configFolder, QWidget* parent = nullptr);
 

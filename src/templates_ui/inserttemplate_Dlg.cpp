@@ -1,5 +1,7 @@
 #include "inserttemplate_Dlg.h"
 
+#include "AppMessageBox.h"
+
 #include "CCommandEvent.h"
 #include "CListEdit.h"
 #include "CUgListCtrl.h"
@@ -14,10 +16,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <algorithm>
 
@@ -32,11 +32,6 @@ const QColor kLineColour(212, 212, 212);
 
 // At most this many texts are listed in a message; the rest is summed up as "……".
 constexpr int kListedTexts = 10;
-
-QString ApplicationTitle()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
 
 } // namespace
 
@@ -655,10 +650,7 @@ void inserttemplate_Dlg::OnCancel()
         done(QDialog::Rejected);
         return;
     }
-    QMessageBox box(QMessageBox::Question, kQuestionTitle, kCloseQuestion,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::Yes);
-    if (box.exec() == QMessageBox::Yes)
+    if (AppMessageBox::Ask(this, kCloseQuestion, kQuestionTitle))
         OnOk();
     else
         done(QDialog::Rejected);
@@ -711,22 +703,16 @@ QString inserttemplate_Dlg::NotSavedMessage(const QStringList& lists)
 
 bool inserttemplate_Dlg::ConfirmUnencodable(const QStringList& texts)
 {
-    QMessageBox box(QMessageBox::Question, kQuestionTitle, UnencodableQuestion(texts),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AppMessageBox::Ask(this, UnencodableQuestion(texts), kQuestionTitle, QMessageBox::No);
 }
 
 void inserttemplate_Dlg::ShowNotSaved(const QStringList& lists)
 {
-    QMessageBox box(QMessageBox::Warning, kNotSavedTitle, NotSavedMessage(lists), QMessageBox::Ok,
-                    this);
-    box.exec();
+    AppMessageBox::Show(this, NotSavedMessage(lists), kNotSavedTitle, QMessageBox::Ok,
+                        QMessageBox::Warning);
 }
 
 void inserttemplate_Dlg::ShowMessage(const QString& text, const QString& title)
 {
-    QMessageBox box(QMessageBox::Information, title.isEmpty() ? ApplicationTitle() : title, text,
-                    QMessageBox::Ok, this);
-    box.exec();
+    AppMessageBox::Show(this, text, title);
 }

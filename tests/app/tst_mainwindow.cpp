@@ -12,6 +12,7 @@
 #include "SkinImage.h"
 #include "TemplatePanel.h"
 #include "TemplateStore.h"
+#include "inserttemplate_Dlg.h"
 #include "xedit.h"
 
 #include <QClipboard>
@@ -144,6 +145,7 @@ private slots:
     void exportIntoAnUnwritableFolder();
     void keyboardFilter();
     void customPanelDeleteRewritesTheFile();
+    void newTemplateReachesTheCustomPanel();
     void keywordBoxAtItsLimitStillExpands();
     void runTooLargeEndsWithAMessage();
     void secondInstanceIsRefused();
@@ -577,6 +579,46 @@ void TestMainWindow::customPanelDeleteRewritesTheFile()
     QFile ini(QDir(f.paths.configFolder).filePath(TemplateStore::kCustomFile));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll(), Gbk::Encode(u"[CustomWords]\r\n1=主词+大全\r\n2=北京+主词\r\n"_qs));
+}
+
+// "新增模板" opens the dialog; a template added and saved there shows in the custom panel and
+// in the counters at once, and goes over to the next run.
+void TestMainWindow::newTemplateReachesTheCustomPanel()
+{
+    MainFixture f;
+    bool acted = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = f.window->findChild<inserttemplate_Dlg*>();
+        if (acted || !dialog || !dialog->isVisible())
+            return;
+        acted = true;
+        const QStringList words{u"北京"_qs, u"主词"_qs, u"酒店"_qs};
+        for (int i = 0; i < words.size(); ++i)
+            qobject_cast<xedit*>(dialog->ChildById(inserttemplate_Dlg::kSlotIds[size_t(i)]))
+                ->SetText(words[i]);
+        QTest::mouseClick(
+            qobject_cast<QAbstractButton*>(dialog->ChildById(inserttemplate_Dlg::kIdAddToList)),
+            Qt::LeftButton);
+        QTest::mouseClick(
+            qobject_cast<QAbstractButton*>(dialog->ChildById(inserttemplate_Dlg::kIdOk)),
+            Qt::LeftButton);
+    });
+    driver.start();
+    f.Click(kInsert);
+    QVERIFY(acted);
+
+    QCOMPARE(f.store.CustomTemplates(), QStringList{u"北京+主词+酒店"_qs});
+    QCOMPARE(f.window->Panel(2)->List()->RowCount(), 1);
+    QCOMPARE(f.window->Panel(2)->List()->RowText(0, 0), u"北京+主词+酒店"_qs);
+    QCOMPARE(f.Child<QLabel>(kCountCustom)->text(), u"1"_qs);
+    QCOMPARE(f.window->TemplateTotalText(), u"21"_qs);
+
+    f.TypeKeywords(u"空调"_qs);
+    f.TickTemplate(2, 0);
+    f.Expand();
+    QCOMPARE(f.RowTexts(), (QStringList{u"空调"_qs, u"北京空调酒店"_qs}));
 }
 
 void TestMainWindow::keywordBoxAtItsLimitStillExpands()
