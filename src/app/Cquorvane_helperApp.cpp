@@ -6,6 +6,8 @@
 #include "SingleInstance.h"
 #include "SkinImage.h"
 
+#include <QApplication>
+
 int Cquorvane_helperApp::Run()
 {
     // Nothing is created or touched before this check.
@@ -25,8 +27,12 @@ int Cquorvane_helperApp::Run()
     if (!storeMessage.isEmpty())
         AppMessageBox::Show(nullptr, storeMessage);
 
+    // The window is not run as a modal dialog: a modal dialog's loop ends when it is hidden,
+    // and the tray icon hides and shows the window. Its end ends the program instead.
     Cquorvane_helperDlg window(m_templates, m_paths);
+    QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     window.ShowMaximised();
-    window.exec();
+    QCoreApplication::exec();
     return 0;
 }

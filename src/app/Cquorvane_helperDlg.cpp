@@ -1,6 +1,8 @@
 #include "Cquorvane_helperDlg.h"
 
+#include "AccountStore.h"
 #include "AppMessageBox.h"
+#include "CAboutDlg.h"
 #include "CCommandEvent.h"
 #include "CScrollLink.h"
 #include "CYButton.h"
@@ -8,13 +10,18 @@
 #include "CYListCtrl.h"
 #include "ControlMessages.h"
 #include "MainWindowIds.h"
+#include "OnlineConfig.h"
+#include "OpenUrlInBrowser.h"
 #include "ProductInfo.h"
 #include "ProgramIcon.h"
+#include "PromotionLines.h"
 #include "RegionTable.h"
+#include "SignIn.h"
 #include "SkinImage.h"
 #include "TemplateStore.h"
 #include "TextRules.h"
 #include "UiFont.h"
+#include "aboutDlg.h"
 #include "askwords_Dlg.h"
 #include "customwords_Dlg.h"
 #include "inserttemplate_Dlg.h"
@@ -25,6 +32,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,6 +41,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -135,6 +144,10 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
 
     m_resultMenu.SetItemHeight(customwords_Dlg::kMenuItemHeight);
     m_resultMenu.AppendItem(customwords_Dlg::kDeleteItem, kDeleteTicked);
+    m_mainMenu.AppendItem(QStringLiteral("访问官网"), kVisitSite);
+    m_mainMenu.AppendItem(QStringLiteral("取消自动登录"), kCancelAutoLogin);
+    m_mainMenu.AppendItem(QStringLiteral("关于我们"), kAbout);
+    m_mainMenu.AppendItem(QStringLiteral("退出软件"), kQuit);
     CZelkMenu::SetColor(1, Qt::white);
     CZelkMenu::SetColor(0, QColor(37, 130, 200));
 
@@ -149,6 +162,9 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     m_keywords->SetText(kKeywordHint);
     m_status = kWaitingStatus;
 
+    // Without a notification area the window simply goes on without its icon.
+    m_tray.AddIcon(this, WM_TRAY_NOTIFY, kCaption, ProgramIcon(), kTrayIconId);
+
     RefreshTemplateCounters();
     m_results->AddColumn(QStringLiteral("序号"), MainLayout::kNumberColumnWidth);
     m_results->AddColumn(QStringLiteral("拓词列表"),
@@ -156,6 +172,7 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     m_results->Initialise();
     m_results->SetTextProvider([this](int row, int column) { return ResultRowText(row, column); });
 
+    StartPromotionLines();
     FillProvinces();
     CreatePanels();
     LayoutControls();
@@ -170,6 +187,7 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
         UpdateMaxButton();
     });
     connect(m_min, &CYButton::clicked, this, &QWidget::showMinimized);
+    connect(m_menu, &CYButton::clicked, this, [this] { ShowMainMenu(false); });
     connect(m_start, &CYButton::clicked, this, &Cquorvane_helperDlg::OnStart);
     connect(m_insert, &CYButton::clicked, this, &Cquorvane_helperDlg::OnNewTemplate);
     connect(m_import, &CYButton::clicked, this, &Cquorvane_helperDlg::OnImport);
@@ -503,8 +521,11 @@ bool Cquorvane_helperDlg::event(QEvent* e)
         return true;
     }
     if (type == CCommandEvent::kType) {
-        if (static_cast<CCommandEvent*>(e)->CommandId() == kDeleteTicked)
-            OnClearTicked();
+        OnCommand(static_cast<CCommandEvent*>(e)->CommandId());
+        return true;
+    }
+    if (type == WM_TRAY_NOTIFY) {
+        OnTrayNotify(*static_cast<TrayNotifyEvent*>(e));
         return true;
     }
     return CYUiEntity::event(e);
@@ -517,9 +538,14 @@ bool Cquorvane_helperDlg::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && (w == this || isAncestorOf(w))) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
+            const auto* keyEvent = static_cast<QKeyEvent*>(e);
+            const int key = keyEvent->key();
             if (key == Qt::Key_Escape)
                 return true;
+            if (key == Qt::Key_Space && keyEvent->modifiers() == Qt::AltModifier) {
+                ShowWindowMenu(mapToGlobal(QPoint(0, kCaptionDragHeight)));
+                return true;
+            }
             if (key == Qt::Key_Space) {
                 // Key events go to the focus widget: the receiver is where the space would land.
                 const bool typing = w == m_keywords || w == m_importPath ||
@@ -555,19 +581,183 @@ void Cquorvane_helperDlg::closeEvent(QCloseEvent* e)
     reject();
 }
 
+void Cquorvane_helperDlg::mousePressEvent(QMouseEvent* e)
+{
+    // The caption band's right button opens the window menu, as a system caption would.
+    if (e->button() == Qt::RightButton && e->position().y() < kCaptionDragHeight) {
+        ShowWindowMenu(e->globalPosition().toPoint());
+        return;
+    }
+    CYUiEntity::mousePressEvent(e);
+}
+
 void Cquorvane_helperDlg::reject()
 {
-    EndProgram();
+    // Every way of closing comes here: the close button, "退出软件", Alt+F4 and the window
+    // manager's close.
+    if (IsBusy()) {
+        AppMessageBox::Show(this, kBusyRefusal);
+        return;
+    }
+    if (AppMessageBox::Ask(this, kCloseQuestion, kQuestionTitle)) {
+        EndProgram();
+        return;
+    }
+    if (signedIn || !m_signInRunner)
+        return;
+    const int result = m_signInRunner(this);
+    if (result == QDialog::Accepted)
+        ShowSignedIn();
+    else if (result == QDialog::Rejected)
+        reject();
 }
 
 void Cquorvane_helperDlg::EndProgram()
 {
+    m_tray.RemoveIcon();
+    // Whatever else is open (a dialog, a message box) closes with the window, so that no
+    // modal loop keeps the program alive.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog != this && dialog->isVisible())
+            dialog->reject();
+    }
     done(QDialog::Rejected);
 }
 
 void Cquorvane_helperDlg::OnSignInTimer()
 {
-    // The sign-in dialog opens here, 100 ms after the window.
+    if (!m_signInRunner)
+        return;
+    const int result = m_signInRunner(this);
+    if (result == QDialog::Accepted)
+        ShowSignedIn();
+    else if (result == QDialog::Rejected)
+        reject();
+}
+
+void Cquorvane_helperDlg::ShowSignedIn()
+{
+    const QString name = CurrentAccount.accountName;
+    SetTitleAndSize(SignedInCaption(name), 0, 0);
+    SetStatusText(SignedInStatus(
+        name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+}
+
+// ---- menus and the tray
+
+void Cquorvane_helperDlg::OnCommand(int id)
+{
+    switch (id) {
+    case kDeleteTicked:
+        OnClearTicked();
+        break;
+    case kVisitSite:
+        OpenUrlInBrowser(QString::fromUtf8(OnlineConfig::kMakerSiteUrl));
+        break;
+    case kCancelAutoLogin:
+        CancelAutoLogin();
+        break;
+    case kAbout: {
+        aboutDlg about;
+        about.exec();
+        break;
+    }
+    case kSmallAbout: {
+        CAboutDlg about(this);
+        about.exec();
+        break;
+    }
+    case kQuit:
+    case kWindowClose:
+        reject();
+        break;
+    case kWindowMinimise:
+        showMinimized();
+        break;
+    case kWindowMaximise:
+    case kWindowRestore:
+        ToggleMaximised();
+        UpdateMaxButton();
+        break;
+    default:
+        break;
+    }
+}
+
+void Cquorvane_helperDlg::CancelAutoLogin()
+{
+    const QString message = AccountStore::CancelAutoLogin(
+        AccountStore::DatabasePath, CurrentAccount.accountName.toUtf8().toStdString());
+    if (!message.isEmpty())
+        AppMessageBox::Show(this, message);
+}
+
+void Cquorvane_helperDlg::ShowMainMenu(bool fromTray)
+{
+    // From the tray the menu suggests "退出软件" and opens up and to the left of the pointer, as
+    // the notification area lies at the screen's edge; from the caption it opens below.
+    m_mainMenu.SetDefaultItem(fromTray ? kQuit : 0);
+    if (fromTray) {
+        activateWindow();
+        m_mainMenu.TrackPopup(QCursor::pos(), this, Qt::AlignRight | Qt::AlignBottom);
+    } else {
+        m_mainMenu.TrackPopup(QCursor::pos(), this);
+    }
+}
+
+void Cquorvane_helperDlg::ShowWindowMenu(const QPoint& at)
+{
+    m_windowMenu.Reset();
+    const bool maximised = IsMaximised();
+    m_windowMenu.AppendItem(QStringLiteral("还原"), kWindowRestore, 0,
+                            maximised ? 0u : unsigned(CZelkMenu::Grayed));
+    m_windowMenu.AppendItem(QStringLiteral("最小化"), kWindowMinimise);
+    m_windowMenu.AppendItem(QStringLiteral("最大化"), kWindowMaximise, 0,
+                            maximised ? unsigned(CZelkMenu::Grayed) : 0u);
+    m_windowMenu.AppendItem(QString(), 0, 0, CZelkMenu::Separator);
+    m_windowMenu.AppendItem(QString(kAboutItem).remove(u'&'), kSmallAbout);
+    m_windowMenu.AppendItem(QString(), 0, 0, CZelkMenu::Separator);
+    m_windowMenu.AppendItem(QStringLiteral("关闭"), kWindowClose);
+    m_windowMenu.SetDefaultItem(kWindowClose);
+    m_windowMenu.TrackPopup(at, this);
+}
+
+void Cquorvane_helperDlg::OnTrayNotify(const TrayNotifyEvent& e)
+{
+    if (e.IconId() != kTrayIconId)
+        return;
+    if (e.MouseMessage() == TrayNotifyEvent::kLeftButtonDown) {
+        // Hidden only while the icon is there to bring it back.
+        if (isVisible() && !isMinimized() && m_tray.IsAdded()) {
+            hide();
+        } else {
+            ShowMaximised();
+            raise();
+            activateWindow();
+        }
+    } else if (e.MouseMessage() == TrayNotifyEvent::kRightButtonUp) {
+        ShowMainMenu(true);
+    }
+}
+
+void Cquorvane_helperDlg::StartPromotionLines()
+{
+    // The lines come from short workers, so that a source that takes its time (a file, the
+    // network) never holds up the window.
+    for (int index = 0; index < 2; ++index) {
+        auto* watcher = new QFutureWatcher<QList<PromotionLines::Entry>>(this);
+        CScrollLink* link = Banner(index);
+        connect(watcher, &QFutureWatcherBase::finished, this, [watcher, link] {
+            for (const PromotionLines::Entry& e : watcher->result())
+                link->AddEntry(e.text, e.address);
+            link->Start(1);
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run(&PromotionLines::ForLine, index,
+                                             QString::fromUtf8(OnlineConfig::kMakerSiteUrl)));
+    }
 }
 
 // ---- expansion

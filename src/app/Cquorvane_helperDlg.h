@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppPaths.h"
+#include "CSystemTray.h"
 #include "CYUiEntity.h"
 #include "CZelkMenu.h"
 #include "ExpansionRun.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 class CScrollLink;
 class CYButton;
@@ -36,6 +38,10 @@ public:
     static inline const QString kKeywordHint =
         QStringLiteral("请输入关键词，每行一个，建议不超过500行，按回车键换行");
     static inline const QString kWaitingStatus = QStringLiteral("等待登录");
+    static inline const QString kBusyRefusal = QStringLiteral("长尾词正在运行中，请勿关闭！");
+    static inline const QString kCloseQuestion = QStringLiteral("确认关闭Quorvane吗？");
+    static inline const QString kQuestionTitle = QStringLiteral("询问");
+    static inline const QString kAboutItem = QStringLiteral("关于 quorvane_helper(&A)...");
     static constexpr int kKeywordLimit = 1000000;
     static constexpr int kSignInDelayMs = 100;
     // A run or import that takes longer than this shows that the program is busy.
@@ -69,6 +75,18 @@ public:
     // Recomputes the three group counts and the total, and lays the left column out again.
     void RefreshTemplateCounters();
 
+    // Shows the sign-in dialog modally over the window and returns its result (Accepted,
+    // Rejected, or anything else for "nothing happened").
+    using SignInRunner = std::function<int(QWidget* owner)>;
+    void SetSignInRunner(SignInRunner runner) { m_signInRunner = std::move(runner); }
+    // Caption and status line of the account that has just signed in.
+    void ShowSignedIn();
+
+    CSystemTray& Tray() { return m_tray; }
+    CZelkMenu& MainMenu() { return m_mainMenu; }
+    CZelkMenu& WindowMenu() { return m_windowMenu; }
+    CScrollLink* Banner(int index) const { return index == 0 ? m_banner : m_banner1; }
+
 public slots:
     void accept() override {} // Enter never ends the window
     void reject() override; // Esc is filtered; the close commands and the window manager come here
@@ -84,6 +102,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     CYButton* MakeButton(int id, const QString& caption = QString());
@@ -98,6 +117,12 @@ private:
     void UpdateMaxButton();
 
     void OnSignInTimer();
+    void OnCommand(int id);
+    void OnTrayNotify(const TrayNotifyEvent& event);
+    void ShowMainMenu(bool fromTray);
+    void ShowWindowMenu(const QPoint& at);
+    void CancelAutoLogin();
+    void StartPromotionLines();
     void OnStart();
     void OnRunFinished(ExpansionRun::Outcome outcome);
     void OnResultsShown();
@@ -149,6 +174,10 @@ private:
     std::array<bool, 3> m_panelShown{true, true, true};
 
     CZelkMenu m_resultMenu;
+    CZelkMenu m_mainMenu;
+    CZelkMenu m_windowMenu;
+    CSystemTray m_tray;
+    SignInRunner m_signInRunner;
     QTimer m_signInTimer;
     QTimer m_busyTimer;
     bool m_busyShown = false;

@@ -37,7 +37,21 @@ constexpr int kBanner = 1041;
 constexpr int kBanner1 = 1042;
 
 // Menu commands.
-constexpr int kDeleteTicked = 32800; // "选中删除" of the result list
+constexpr int kDeleteTicked = 32800;    // "选中删除" of the result list
+constexpr int kVisitSite = 32778;       // "访问官网"
+constexpr int kCancelAutoLogin = 32817; // "取消自动登录"
+constexpr int kAbout = 32779;           // "关于我们"
+constexpr int kQuit = 32780;            // "退出软件"
+constexpr int kSmallAbout = 16;         // the window menu's "关于 quorvane_helper(&A)..."
+// The window menu's own items, numbered as the system commands they stand for.
+constexpr int kWindowMinimise = 61472;
+constexpr int kWindowMaximise = 61488;
+constexpr int kWindowRestore = 61728;
+constexpr int kWindowClose = 61536;
+
+// The tray icon.
+constexpr int kTrayIconId = 129;
+constexpr int WM_TRAY_NOTIFY = 1124;
 
 // Window messages of the main window.
 constexpr int WM_RESULTS_SHOWN = 3029;

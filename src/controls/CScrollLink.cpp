@@ -42,6 +42,16 @@ int CScrollLink::EntryWidth(int entry) const
     return entry >= 0 && entry < m_entries.size() ? m_entries[entry].width : 0;
 }
 
+QString CScrollLink::EntryText(int entry) const
+{
+    return entry >= 0 && entry < m_entries.size() ? m_entries[entry].text : QString();
+}
+
+QString CScrollLink::EntryAddress(int entry) const
+{
+    return entry >= 0 && entry < m_entries.size() ? m_entries[entry].address : QString();
+}
+
 void CScrollLink::Start(int restart)
 {
     if (m_entries.isEmpty())

@@ -38,6 +38,8 @@ public:
     const QVector<Copy>& Copies() const { return m_copies; }
     int EntryCount() const { return m_entries.size(); }
     int EntryWidth(int entry) const;
+    QString EntryText(int entry) const;
+    QString EntryAddress(int entry) const;
     bool IsHovering() const { return m_hovering; }
     int HoveredEntry() const { return m_hoveredEntry; }
     bool IsScrolling() const { return m_timer.isActive(); }

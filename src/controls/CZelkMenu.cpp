@@ -98,6 +98,7 @@ protected:
                 if (it.flags & Grayed)
                     text = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
                 p.setPen(text);
+                p.setFont(m_menu->ItemFont(it));
                 const int th = QFontMetrics(p.font()).height();
                 const int y = (r.top() + r.bottom() + 1 - th) / 2;
                 p.drawText(QRect(r.left() + 20, y, 4000, th),
@@ -224,6 +225,14 @@ QFont CZelkMenu::MenuFont()
     return Settings().font;
 }
 
+QFont CZelkMenu::ItemFont(const Item& item) const
+{
+    QFont font = Settings().font;
+    if (m_defaultId != 0 && item.id == m_defaultId)
+        font.setBold(true);
+    return font;
+}
+
 bool CZelkMenu::IsSelectable(int index) const
 {
     if (index < 0 || index >= m_items.size())
@@ -239,11 +248,11 @@ QWidget* CZelkMenu::PopupWindow() const
 void CZelkMenu::Layout()
 {
     MenuSettings& s = Settings();
-    const QFontMetrics fm(s.font);
     m_width = m_height = 2 * s.margin;
     m_wideItem = false;
     int widest = 0;
     for (Item& it : m_items) {
+        const QFontMetrics fm(ItemFont(it));
         const QString text = QString::fromUtf8(it.text);
         if (it.flags & Separator) {
             it.height = m_separatorHeight;
@@ -333,7 +342,7 @@ void CZelkMenu::Choose(int index)
     }
 }
 
-int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner)
+int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner, Qt::Alignment alignment)
 {
     if (IsOpen())
         return 0;
@@ -351,7 +360,12 @@ int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner)
 
     auto* popup = new PopupWindowImpl(this, owner);
     m_popup = popup;
-    popup->setGeometry(QRect(FitIntoWorkArea(screenPos, area), QSize(m_width, m_height)));
+    QPoint at = screenPos;
+    if (alignment & Qt::AlignRight)
+        at.rx() -= m_width;
+    if (alignment & Qt::AlignBottom)
+        at.ry() -= m_height;
+    popup->setGeometry(QRect(FitIntoWorkArea(at, area), QSize(m_width, m_height)));
     QEventLoop loop;
     QObject::connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
     popup->show();

@@ -44,15 +44,24 @@ public:
     void SetItemHeight(int n);
     // A null text is shown as "( Empty )".
     void AppendItem(const QString& text, int commandId, int reserved = 0, unsigned flags = 0);
+    // The item shown in bold, as the choice the menu suggests; 0 for none.
+    void SetDefaultItem(int commandId) { m_defaultId = commandId; }
+    int DefaultItem() const { return m_defaultId; }
+
     // Opens at the screen point and returns when closed; the chosen command (0 when none) has
-    // already been delivered to the owner.
-    int TrackPopup(const QPoint& screenPos, QWidget* owner);
+    // already been delivered to the owner. The point is the popup's top-left corner, or with
+    // Qt::AlignRight / Qt::AlignBottom its right / bottom edge, so the menu opens to the left /
+    // upwards of it.
+    int TrackPopup(const QPoint& screenPos, QWidget* owner,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
 
     static void SetColor(int slot, const QColor& colour);
     static QColor Color(int slot);
     static int Margin();
     static int TextHeight();
     static QFont MenuFont();
+    // The font of one item: the menu font, bold for the default item.
+    QFont ItemFont(const Item& item) const;
 
     // Sizes and item places; computed at every TrackPopup, callable on its own.
     void Layout();
@@ -87,4 +96,5 @@ private:
     bool m_wideItem = false;
     int m_hovered = -1;
     int m_chosen = 0;
+    int m_defaultId = 0;
 };
