@@ -14,7 +14,7 @@ packages=(
   libbenchmark-dev
   python3
   fonts-noto-cjk
-  xvfb xauth imagemagick xdotool xclip
+  xvfb xauth imagemagick xdotool xclip trayer
 )
 
 sudo_cmd=()

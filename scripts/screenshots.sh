@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # Photographs the program's windows on a 1366 x 768 X server, driven with real input events:
 # the main window empty, after a 36-row run and with two panels collapsed, and the new-template
-# dialog. Build first (scripts/run.sh or scripts/test.sh).
+# dialog, the main menu and the about box. Build first (scripts/run.sh or scripts/test.sh).
 # Usage: scripts/screenshots.sh [OUT_DIR]   (default build/screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$root/build/screenshots}" && cd "${1:-$root/build/screenshots}" && pwd)
 
-if [ "${2:-}" != --inside ]; then
-    exec xvfb-run -a -s "-screen 0 1366x768x24" bash "$0" "$out" --inside
-fi
 . "$root/tests/e2e/desktop.sh"
 e2e_setup "$root/build/bin"
 trap e2e_cleanup EXIT
@@ -19,6 +16,20 @@ shot() { import -window root "$out/$1"; echo "wrote $out/$1"; }
 wait_window '^Quorvane$' >/dev/null || fail "the main window did not appear"
 sleep 1
 shot main-empty.png
+convert "$out/main-empty.png" -crop 1366x140+0+628 "$out/main-bottom-promotion.png"
+echo "wrote $out/main-bottom-promotion.png"
+
+click 1252 16 # the caption's menu button
+sleep 0.5
+xdotool key Down Down Down
+sleep 0.3
+shot main-menu.png
+xdotool key Return # "关于我们"
+wait_window '^$' 5 >/dev/null || true
+sleep 0.8
+shot about.png
+click 867 300 # its close button: the box is centred, 400 x 200
+sleep 0.5
 
 # 手机 with 地域+主词+哪家强 over the whole country: 36 rows.
 click "${KEYWORD_BOX[@]}"

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -32,8 +33,9 @@ private:
     int m_mouseMessage;
 };
 
-// One icon in the desktop's notification area. Where the desktop has none, AddIcon fails and the
-// program goes on without it.
+// One icon in the desktop's notification area. Where the desktop has none, AddIcon reports it and
+// the program goes on without it; the icon still appears if a notification area starts later (a
+// panel that comes up after the program at login).
 class CSystemTray : public QObject {
     Q_OBJECT
 public:
@@ -43,15 +45,21 @@ public:
     ~CSystemTray() override;
 
     // Registers the icon; its mouse events reach owner as TrayNotifyEvents of type message.
+    // True when a notification area shows it now.
     bool AddIcon(QWidget* owner, int message, const QString& tip, const QIcon& icon, int iconId);
-    // False when no icon is added.
+    // False when no icon was added.
     bool SetIcon(const QIcon& icon);
     void RemoveIcon();
-    bool IsAdded() const { return m_icon != nullptr; }
+    // True while a notification area shows the icon, so that a hidden window can come back.
+    bool IsAdded() const;
     QString Tip() const { return m_tip; }
 
 private:
+    void CreateIcon();
+
     std::unique_ptr<QSystemTrayIcon> m_icon;
+    QIcon m_image;
+    QTimer m_waitForArea;
     QPointer<QWidget> m_owner;
     QString m_tip;
     int m_message = 0;

@@ -82,8 +82,8 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     : CYUiEntity(parent)
     , m_store(store)
     , m_paths(paths)
-    , m_listFont(UiFont::Make(UiFont::Face::YaHei, 18, 100))
-    , m_keywordFont(UiFont::Make(UiFont::Face::YaHei, 20, 100))
+    , m_listFont(UiFont::MakeForLineHeight(UiFont::Face::YaHei, 18, 100))
+    , m_keywordFont(UiFont::MakeForLineHeight(UiFont::Face::YaHei, 20, 100))
 {
     // The promotion lines come first so that the buttons above them stay on top.
     m_banner = new CScrollLink(this);
@@ -215,6 +215,17 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     m_busyTimer.setSingleShot(true);
     m_busyTimer.setInterval(kBusyDelayMs);
     connect(&m_busyTimer, &QTimer::timeout, this, [this] { ShowBusy(true); });
+    // A hidden window comes back by itself if the notification area goes away (a panel that
+    // crashed or was removed), as nothing else could bring it back.
+    m_trayWatch.setInterval(1000);
+    connect(&m_trayWatch, &QTimer::timeout, this, [this] {
+        if (isVisible()) {
+            m_trayWatch.stop();
+        } else if (!m_tray.IsAdded()) {
+            m_trayWatch.stop();
+            ShowMaximised();
+        }
+    });
     m_signInTimer.setSingleShot(true);
     m_signInTimer.setInterval(kSignInDelayMs);
     connect(&m_signInTimer, &QTimer::timeout, this, &Cquorvane_helperDlg::OnSignInTimer);
@@ -732,6 +743,7 @@ void Cquorvane_helperDlg::OnTrayNotify(const TrayNotifyEvent& e)
         // Hidden only while the icon is there to bring it back.
         if (isVisible() && !isMinimized() && m_tray.IsAdded()) {
             hide();
+            m_trayWatch.start();
         } else {
             ShowMaximised();
             raise();

@@ -180,6 +180,7 @@ private:
     SignInRunner m_signInRunner;
     QTimer m_signInTimer;
     QTimer m_busyTimer;
+    QTimer m_trayWatch;
     bool m_busyShown = false;
     bool m_signInOffered = false;
     QFutureWatcher<KeywordImport::Result> m_importRead;

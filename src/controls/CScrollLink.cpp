@@ -10,8 +10,10 @@
 CScrollLink::CScrollLink(QWidget* parent)
     : QWidget(parent)
 {
-    m_normalFont = UiFont::Make(UiFont::Face::YaHei, 22, 400);
-    m_hoverFont = UiFont::Make(UiFont::Face::YaHei, 22, 400, true);
+    // 22 pixels is the text's whole line, as the line is only 20 pixels high.
+    m_normalFont = UiFont::MakeForLineHeight(UiFont::Face::YaHei, 22, 400);
+    m_hoverFont = m_normalFont;
+    m_hoverFont.setUnderline(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_timer.setObjectName(QString::number(kScrollTimerId));

@@ -268,7 +268,9 @@ void CZelkMenu::Layout()
             w = tw + 35;
             m_wideItem = true;
         } else {
-            w = tw <= 60 ? tw + 35 : 95;
+            // 95 pixels leave room for a text of up to 60 after the indent; a wider text (a
+            // larger menu font than the one the rule was made for) gets the room it needs.
+            w = tw <= 60 ? tw + 35 : std::max(95, tw + 35);
         }
         widest = std::max(widest, w);
         it.top = m_height - s.margin;

@@ -17,7 +17,7 @@ TemplatePanel::TemplatePanel(TemplateStore& store, Group group, int listId, int 
     , m_reloadMessage(reloadMessage)
     , m_list(new CYListCtrl(this))
     , m_columnWidth(initialColumnWidth)
-    , m_measureFont(UiFont::Make(UiFont::Face::YaHei, 18, 100))
+    , m_measureFont(UiFont::MakeForLineHeight(UiFont::Face::YaHei, 18, 100))
 {
     SetControlId(m_list, listId);
     m_list->AddColumn(kColumnCaption, initialColumnWidth);

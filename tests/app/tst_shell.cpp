@@ -350,7 +350,7 @@ void TestShell::withoutNotificationArea()
 {
     MainFixture f;
     QVERIFY(!f.window->Tray().IsAdded());
-    QVERIFY(!f.window->Tray().SetIcon(QIcon()));
+    QVERIFY(f.window->Tray().SetIcon(QIcon())); // kept, for a notification area that comes later
     // A left click on an icon that is not there must not hide the window for good.
     TrayNotifyEvent leftClick(WM_TRAY_NOTIFY, kTrayIconId, TrayNotifyEvent::kLeftButtonDown);
     QCoreApplication::sendEvent(f.window.get(), &leftClick);

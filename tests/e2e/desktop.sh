@@ -1,8 +1,22 @@
 # Shared by the end-to-end and screenshot scripts: a private home and runtime folder, a real X
-# server at 1366 x 768, and helpers that drive the program with real input events.
-# Source it; call e2e_setup BIN_DIR first.
+# server at 1366 x 768 of their own, and helpers that drive the program with real input events.
+# Source it; call e2e_setup BIN_DIR first and e2e_cleanup on exit.
+
+# Xvfb picks a free display number itself and reports it, so runs side by side never collide.
+start_xvfb() {
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    E2E_XVFB=$!
+    local number
+    read -r number <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+}
 
 e2e_setup() {
+    start_xvfb
     E2E_BIN=$(cd "$1" && pwd)
     E2E_WORK=$(mktemp -d)
     export HOME="$E2E_WORK/home" XDG_RUNTIME_DIR="$E2E_WORK/run" XDG_CONFIG_HOME="$E2E_WORK/home/.config"
@@ -14,10 +28,15 @@ e2e_setup() {
 }
 
 e2e_cleanup() {
+    # The programs first, the X server last, so that none of them sees its display vanish.
     local pids
-    pids=$(jobs -p)
-    [ -n "$pids" ] && kill $pids 2>/dev/null
-    wait 2>/dev/null
+    pids=$(jobs -p | grep -vx "$E2E_XVFB" || true)
+    if [ -n "$pids" ]; then
+        kill $pids 2>/dev/null
+        wait $pids 2>/dev/null
+    fi
+    kill "$E2E_XVFB" 2>/dev/null
+    wait "$E2E_XVFB" 2>/dev/null
     rm -rf "$E2E_WORK"
 }
 

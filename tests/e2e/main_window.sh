@@ -2,14 +2,10 @@
 # End to end on a real X server: starts the built QRVNassistant, types keywords, ticks templates
 # and presses "开始拓词" and "复制选中词" with real input events, then reads the clipboard. Also
 # starts a second copy and checks that it is refused without touching its data folders.
-# Usage: main_window.sh BIN_DIR   (runs itself under xvfb-run)
+# Usage: main_window.sh BIN_DIR   (starts an Xvfb of its own)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ "${1:-}" != --inside ]; then
-    exec xvfb-run -a -s "-screen 0 1366x768x24" bash "$0" --inside "$@"
-fi
-shift
 . "$here/desktop.sh"
 e2e_setup "$1"
 trap e2e_cleanup EXIT
