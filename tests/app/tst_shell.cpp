@@ -200,7 +200,7 @@ void TestShell::mainMenuItemsAndCommands()
     QFETCH(bool, fromTray);
     MainFixture f;
     CZelkMenu& menu = f.window->MainMenu();
-    const QPoint cursor(700, 400);
+    const QPoint cursor(400, 300); // room on every side of the 800 x 600 offscreen screen
     QCursor::setPos(cursor);
 
     QStringList texts;
