@@ -68,7 +68,7 @@ void UpdateDownloadDlg::OnWorkerDone(bool recorded, const QString& message)
     update();
     if (!message.isEmpty())
         OnlineMessageBox::Show(this, message);
-    QTimer::singleShot(kEndDelayMs, this, [this] { done(QDialog::Rejected); });
+    QTimer::singleShot(kEndDelayMs, Qt::PreciseTimer, this, [this] { done(QDialog::Rejected); });
 }
 
 void UpdateDownloadDlg::LoadSkinImages()
