@@ -129,7 +129,6 @@ CLoginDialog::CLoginDialog(QWidget* parent, std::string accountServiceUrl,
 void CLoginDialog::LoadSkinImages()
 {
     SetTitleAndSize(QString(), kWidth, kHeight);
-    m_corner = SkinImage::LoadNamed(QStringLiteral("corner.png"));
     m_line = SkinImage::LoadNamed(QStringLiteral("line.png"));
     m_header = SkinImage::LoadNamed(QStringLiteral("top_bg_logo.png"));
     m_close->SetImage(SkinImage::PathOf(QStringLiteral("top_close.png")), 4);
@@ -166,7 +165,6 @@ void CLoginDialog::ReleaseSkinImages()
 {
     m_header = QImage();
     m_line = QImage();
-    m_corner = QImage();
 }
 
 void CLoginDialog::ShowFields()

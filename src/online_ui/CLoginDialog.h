@@ -66,7 +66,6 @@ private:
     LoginForm m_form;
     QImage m_header;
     QImage m_line;
-    QImage m_corner;
     CYButton* m_close;
     CYButton* m_signIn;
     QComboBox* m_account;

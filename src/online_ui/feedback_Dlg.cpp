@@ -94,7 +94,6 @@ void feedback_Dlg::LoadSkinImages()
     const int submitRight = m_submit->MoveToGetRight(88, h - 57);
     m_cancel->MoveTo(submitRight + 30, h - 57);
     m_line = SkinImage::LoadNamed(QStringLiteral("line.png"));
-    m_corner = SkinImage::LoadNamed(QStringLiteral("corner.png"));
 
     const int fieldWidth = w - 2 * kLeft;
     MoveChild(IDC_QUESTION_LABEL, kLeft, 46, fieldWidth, 22);
@@ -120,7 +119,6 @@ void feedback_Dlg::PaintContent(QPainter& painter)
 void feedback_Dlg::ReleaseSkinImages()
 {
     m_line = QImage();
-    m_corner = QImage();
 }
 
 void feedback_Dlg::keyPressEvent(QKeyEvent* event)

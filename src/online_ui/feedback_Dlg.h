@@ -51,7 +51,6 @@ private:
 
     FeedbackSubmission m_submission;
     QImage m_line;
-    QImage m_corner;
     CYButton* m_close;
     CYButton* m_submit;
     CYButton* m_cancel;

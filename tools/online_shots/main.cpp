@@ -1,8 +1,8 @@
 // qrvn_online_shots DIR: saves pictures of the sign-in window (idle and waiting), the feedback
-// window, the update download window (under way and failed) and the updater's window into DIR,
-// then quits. Nothing leaves the machine: the services it names are local sockets that never
-// answer, and its data lives in a temporary folder. Run it under a real X server for real
-// fonts: xvfb-run -a -s "-screen 0 1366x768x24" build/bin/qrvn_online_shots DIR
+// window (empty, filled, sending), the update download window (under way and failed) and the
+// updater's window into DIR, then quits. Nothing leaves the machine: the services it names are
+// local sockets that never answer, and its data lives in a temporary folder. Run it under a real X
+// server for real fonts: xvfb-run -a -s "-screen 0 1366x768x24" build/bin/qrvn_online_shots DIR
 #include "AccountStore.h"
 #include "CLoginDialog.h"
 #include "CmvkUpdateDlg.h"
@@ -100,6 +100,9 @@ int main(int argc, char** argv)
             ->SetText(QStringLiteral("xiaowang@example.com"));
         Wait(100);
         Save(&feedback, dir, QStringLiteral("feedback-filled.png"));
+        static_cast<QAbstractButton*>(feedback.ChildById(feedback_Dlg::IDC_SUBMIT))->click();
+        Wait(200);
+        Save(&feedback, dir, QStringLiteral("feedback-sending.png"));
     }
     {
         Json::Value reply(Json::objectValue);
