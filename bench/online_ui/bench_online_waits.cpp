@@ -84,7 +84,7 @@ void UpdateCheckRow(const char* label, const std::string& url, const QString& ma
                 static_cast<long long>(clock.elapsed()));
 }
 
-// A remembered account with auto sign-in: the window starts its attempt at once.
+// A remembered account: the window opens with it and the user presses the sign-in button.
 void SignInRow(const char* label, const std::string& url, qint64 limitMs)
 {
     QElapsedTimer clock;
@@ -93,20 +93,16 @@ void SignInRow(const char* label, const std::string& url, qint64 limitMs)
     dialog.show();
     QApplication::processEvents();
     const qint64 shown = clock.elapsed();
-    bool started = false;
+    static_cast<QAbstractButton*>(dialog.ChildById(CLoginDialog::IDC_SIGN_IN))->click();
     const Waited w = WaitUntil(
-        [&] {
-            started = started || dialog.IsSigningIn();
-            return dialog.result() == QDialog::Accepted || (started && !dialog.IsSigningIn());
-        },
-        limitMs);
+        [&] { return dialog.result() == QDialog::Accepted || !dialog.IsSigningIn(); }, limitMs);
     std::printf("  %-28s window shown after %4lld ms; attempt %s after %7lld ms; longest "
                 "freeze %lld ms\n",
                 label, static_cast<long long>(shown),
                 dialog.result() == QDialog::Accepted ? "accepted"
                 : w.finished                         ? "ended"
                                                      : "still waiting",
-                static_cast<long long>(w.ms + shown), static_cast<long long>(w.longestStallMs));
+                static_cast<long long>(w.ms), static_cast<long long>(w.longestStallMs));
     signedIn = false;
 }
 
@@ -173,7 +169,7 @@ int main(int argc, char** argv)
     if (stuck)
         UpdateCheckRow("never answering", s.silent, marker);
 
-    std::printf("sign-in window with automatic sign-in (request on its worker):\n");
+    std::printf("sign-in window, a remembered account signing in (request on its worker):\n");
     SignInRow("account service up", s.up, 20000);
     SignInRow("refusing connections", s.refusing, 20000);
     SignInRow("never answering", s.silent, stuck ? 200000 : 3000);
