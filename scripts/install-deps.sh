@@ -14,7 +14,7 @@ packages=(
   libbenchmark-dev
   python3
   fonts-noto-cjk
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool xclip
 )
 
 sudo_cmd=()

@@ -179,10 +179,12 @@ void MakeButtons(SkinWriter& out)
     auto plain = [](QColor base) {
         return [base](QPainter& p, const QRect& r, int s) { ButtonBody(p, r, s, base); };
     };
-    out.Save("skin", "btn_tongyong.png", Strip(88, 30, 4, plain(kBlue)));
-    out.Save("skin", "btn_import.png", Strip(80, 30, 4, plain(kSteel)));
-    out.Save("skin", "btn_KSTC.png", Strip(120, 36, 4, plain(kBlue)));
-    out.Save("skin", "btn_insert.png", Strip(90, 28, 4, plain(kBlue)));
+    // The main window puts its bottom buttons 25 pixels above the upper promotion line and the
+    // "新增模板" button into a 25-pixel header line: no taller than that, or they overlap.
+    out.Save("skin", "btn_tongyong.png", Strip(88, 25, 4, plain(kBlue)));
+    out.Save("skin", "btn_import.png", Strip(64, 22, 4, plain(kSteel)));
+    out.Save("skin", "btn_KSTC.png", Strip(128, 25, 4, plain(kBlue)));
+    out.Save("skin", "btn_insert.png", Strip(72, 20, 4, plain(kBlue)));
 
     // "new word" buttons in the word-list captions: small, with a plus sign of their own.
     out.Save("skin", "btn_insertmoban.png",
@@ -194,27 +196,21 @@ void MakeButtons(SkinWriter& out)
                  p.drawLine(c + QPointF(0, -5), c + QPointF(0, 5));
              }));
 
-    // Collapse/expand toggles of the template panels: 3 slices, chevron up (shown panel,
-    // "收缩") or down (hidden panel, "展开"). The captions are drawn by the button.
+    // Collapse/expand toggles of the template panels: 3 slices of 16 x 16 in front of the group
+    // label, chevron up (shown panel, "收缩") or down (hidden panel, "展开").
     auto toggle = [](bool up) {
-        return Strip(60, 22, 3, [up](QPainter& p, const QRect& r, int s) {
-            QColor back = s == 1   ? QColor(222, 236, 250)
-                          : s == 2 ? QColor(200, 222, 244)
-                                   : QColor(255, 255, 255, 0);
-            p.setPen(s == 0 ? Qt::NoPen : QPen(QColor(170, 200, 230)));
+        return Strip(16, 16, 3, [up](QPainter& p, const QRect& r, int s) {
+            const QColor back = s == 1 ? QColor(222, 236, 250) : QColor(200, 222, 244);
+            p.setPen(QPen(QColor(170, 200, 230)));
             p.setBrush(back);
             p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
             QPen pen(kBlue, 1.6);
             pen.setCapStyle(Qt::RoundCap);
             p.setPen(pen);
-            QPointF c(r.right() - 10, r.center().y() + 0.5);
-            if (up) {
-                p.drawLine(c + QPointF(-4, 2), c + QPointF(0, -2));
-                p.drawLine(c + QPointF(0, -2), c + QPointF(4, 2));
-            } else {
-                p.drawLine(c + QPointF(-4, -2), c + QPointF(0, 2));
-                p.drawLine(c + QPointF(0, 2), c + QPointF(4, -2));
-            }
+            const QPointF c = QRectF(r).center();
+            const qreal d = up ? -1 : 1;
+            p.drawLine(c + QPointF(-4, -2 * d), c + QPointF(0, 2 * d));
+            p.drawLine(c + QPointF(0, 2 * d), c + QPointF(4, -2 * d));
         });
     };
     for (const char* panel : {"ask", "normal", "custom"}) {
@@ -235,26 +231,26 @@ void MakeMainWindowParts(SkinWriter& out)
     }
     out.Save("skin", "main_top_bk.png", top);
 
-    QImage bottom = NewImage(8, 28);
-    {
-        QPainter p(&bottom);
-        p.fillRect(bottom.rect(), QColor(236, 242, 249));
-        p.setPen(QColor(206, 218, 232));
-        p.drawLine(0, 0, 7, 0);
-    }
-    out.Save("skin", "main_bottom.png", bottom);
+    // Status bar: the caption blue, so that the white status and version texts stand out.
+    auto statusBand = [](int w) {
+        QImage band = NewImage(w, 28);
+        QPainter p(&band);
+        QLinearGradient g(0, 0, 0, 28);
+        g.setColorAt(0, kBlue);
+        g.setColorAt(1, kBlueDark);
+        p.fillRect(band.rect(), g);
+        return band;
+    };
+    out.Save("skin", "main_bottom.png", statusBand(8));
 
-    QImage grip = NewImage(20, 28);
+    QImage grip = statusBand(20);
     {
         QPainter p(&grip);
-        p.fillRect(grip.rect(), QColor(236, 242, 249));
-        p.setPen(QColor(206, 218, 232));
-        p.drawLine(0, 0, 19, 0);
         p.setPen(Qt::NoPen);
-        p.setBrush(kSteel);
+        p.setBrush(QColor(255, 255, 255, 170));
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j <= i; ++j)
-                p.drawRect(15 - j * 4, 23 - (2 - i) * 4 - 0, 2, 2);
+                p.drawRect(15 - j * 4, 23 - (2 - i) * 4, 2, 2);
     }
     out.Save("skin", "main_bottom_right.png", grip);
 
@@ -408,6 +404,19 @@ void MakeListBitmaps(SkinWriter& out)
         p.drawLine(0, 25, 3, 25);
     }
     out.Save("bitmaps", "149.png", header);
+
+    // The arrow of the drop-down lists.
+    QImage arrow = NewImage(10, 6);
+    {
+        QPainter p(&arrow);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(110, 120, 135), 1.5);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(QPointF(1, 1), QPointF(5, 5));
+        p.drawLine(QPointF(5, 5), QPointF(9, 1));
+    }
+    out.Save("bitmaps", "dropdown.png", arrow);
 }
 
 // The program icon (resource 134): a white magnifier with a long tail of phrase lines on the

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTextLayout>
+
+#include <cmath>
 
 CHyperLink::CHyperLink(const QString& text, QWidget* parent)
     : QLabel(text, parent)
@@ -12,6 +15,8 @@ CHyperLink::CHyperLink(const QString& text, QWidget* parent)
     QFont f = font();
     f.setUnderline(m_underline);
     setFont(f);
+    // The rectangle keeps its top when fitted; a caller that wants it centred says so.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setCursor(Qt::PointingHandCursor);
     setToolTip(Address());
     ApplyColour();
@@ -33,10 +38,22 @@ void CHyperLink::SetOpener(Opener opener)
     m_opener = std::move(opener);
 }
 
+QSize CHyperLink::TextSize() const
+{
+    // The line as laid out, fallback fonts included: Chinese text set in a Latin primary font
+    // comes from a taller CJK face, and a box of the primary font's height cuts its underline.
+    QTextLayout layout(text(), font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return {0, QFontMetrics(font()).height()};
+    return {int(std::ceil(line.naturalTextWidth())), int(std::ceil(line.height())) + 1};
+}
+
 void CHyperLink::ResizeToFit()
 {
-    const QFontMetrics fm(font());
-    const QSize textSize(fm.horizontalAdvance(text()), fm.height());
+    const QSize textSize = TextSize();
     QRect r = geometry();
     const Qt::Alignment a = alignment();
     if (a & Qt::AlignVCenter) {

@@ -21,6 +21,8 @@ public:
     void SetAdjustToFit(bool on) { m_adjustToFit = on; }
     bool IsOver() const { return m_over; }
     void ResizeToFit();
+    // The text's size as drawn, including glyphs from fallback fonts and the underline.
+    QSize TextSize() const;
 
 protected:
     void enterEvent(QEnterEvent* event) override;

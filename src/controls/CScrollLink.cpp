@@ -30,6 +30,13 @@ void CScrollLink::SetOpener(Opener opener)
     m_opener = std::move(opener);
 }
 
+void CScrollLink::SetBackground(const QColor& colour)
+{
+    m_background = colour;
+    setAttribute(Qt::WA_OpaquePaintEvent, colour.alpha() == 255);
+    update();
+}
+
 int CScrollLink::EntryWidth(int entry) const
 {
     return entry >= 0 && entry < m_entries.size() ? m_entries[entry].width : 0;
@@ -138,7 +145,8 @@ void CScrollLink::mouseReleaseEvent(QMouseEvent* event)
 void CScrollLink::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
+    if (m_background.alpha() > 0)
+        p.fillRect(rect(), m_background);
     p.setClipRect(rect());
     for (int i = 0; i < m_copies.size(); ++i) {
         const Copy& c = m_copies[i];

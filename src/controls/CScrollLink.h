@@ -29,6 +29,9 @@ public:
     void Start(int restart);
     // Replaces the browser call (for embedding and tests).
     void SetOpener(Opener opener);
+    // The colour behind the texts, white by default; a transparent colour lets the parent's
+    // drawing show through.
+    void SetBackground(const QColor& colour);
 
     // One step of the scroll timer.
     void Tick();
@@ -62,6 +65,7 @@ private:
     QFont m_normalFont;
     QFont m_hoverFont;
     QColor m_hoverColour{255, 0, 0};
+    QColor m_background{Qt::white};
     bool m_hovering = false;
     int m_hoveredEntry = -1;
     int m_hoveredCopy = -1;

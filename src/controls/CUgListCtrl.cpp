@@ -1,14 +1,14 @@
 #include "CUgListCtrl.h"
 
+#include "AppMessageBox.h"
+
 #include "CListEdit.h"
 #include "ControlMessages.h"
 #include "TextRules.h"
 #include "UiFont.h"
 
 #include <QAbstractItemDelegate>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -82,6 +82,10 @@ CUgListCtrl::CUgListCtrl(QWidget* parent)
     m_editor->setMaxLength(kMaxWordLength);
     m_editor->setFont(m_textFont);
     m_editor->setFrame(true);
+    // A one-pixel border and no padding: the style's frame leaves too little of an 18-pixel
+    // row for the text, which was cut at the bottom.
+    m_editor->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid rgb(122, 122, 122); padding: 0px; }"));
     m_editor->hide();
 }
 
@@ -180,7 +184,9 @@ void CUgListCtrl::PlaceEditor()
 {
     if (m_editRow < 0 || m_editColumn < 0)
         return;
-    m_editor->setGeometry(visualRect(model()->index(m_editRow, m_editColumn)));
+    // One pixel over the grid lines above and below, so the text has the row's full height.
+    m_editor->setGeometry(
+        visualRect(model()->index(m_editRow, m_editColumn)).adjusted(0, -1, 0, 1));
 }
 
 void CUgListCtrl::ShowMessage(const QString& text, const QString& title)
@@ -189,10 +195,7 @@ void CUgListCtrl::ShowMessage(const QString& text, const QString& title)
         m_sink(text, title);
         return;
     }
-    const QString caption =
-        title.isEmpty() ? QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
-                        : title;
-    QMessageBox::information(this, caption, text, QMessageBox::Ok);
+    AppMessageBox::Show(this, text, title);
 }
 
 void CUgListCtrl::EndEdit()

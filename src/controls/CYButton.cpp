@@ -127,8 +127,10 @@ void CYButton::mousePressEvent(QMouseEvent* event)
 
 void CYButton::mouseReleaseEvent(QMouseEvent* event)
 {
+    // No move follows a click that leaves the pointer in place, so the hover look comes back
+    // here rather than on the next move.
     if (event->button() == Qt::LeftButton && !m_sticky)
-        SetStateAndRedraw(Normal);
+        SetStateAndRedraw(rect().contains(event->position().toPoint()) ? Hovered : Normal);
     QAbstractButton::mouseReleaseEvent(event);
 }
 

@@ -1,25 +1,24 @@
 #include "CYHeaderCtrl.h"
 
+#include "CYCheckBox.h"
 #include "CYListCtrl.h"
 #include "ControlMessages.h"
 #include "ListBitmaps.h"
 #include "UiFont.h"
 
-#include <QCheckBox>
 #include <QPainter>
 
 CYHeaderCtrl::CYHeaderCtrl(CYListCtrl* list)
     : QWidget(list)
     , m_list(list)
-    , m_box(new QCheckBox(this))
+    , m_box(new CYCheckBox(this))
 {
     setFixedHeight(kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_box->setObjectName(QStringLiteral("tickAllBox"));
     m_box->setGeometry(5, 5, 13, 13);
-    m_box->setFocusPolicy(Qt::NoFocus);
     m_box->hide();
-    connect(m_box, &QCheckBox::clicked, this, [this](bool checked) {
+    connect(m_box, &CYCheckBox::clicked, this, [this](bool checked) {
         ControlMessages::Post(m_list, checked ? ControlMessages::WM_LIST_TICK_ALL
                                               : ControlMessages::WM_LIST_UNTICK_ALL);
     });

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-class QCheckBox;
+class CYCheckBox;
 class CYListCtrl;
 
 // Header of the tick-box list: owner-painted captions over the strip of bitmap 149 and a
@@ -19,7 +19,7 @@ public:
     void Initialise();
     bool IsChecked() const;
     void SetChecked(bool checked);
-    QCheckBox* TickBox() const { return m_box; }
+    CYCheckBox* TickBox() const { return m_box; }
     void RepaintBox();
     void SetScrollOffset(int x);
 
@@ -29,7 +29,7 @@ protected:
 
 private:
     CYListCtrl* m_list;
-    QCheckBox* m_box;
+    CYCheckBox* m_box;
     QImage m_strip;
     int m_scrollOffset = 0;
 };

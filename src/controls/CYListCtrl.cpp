@@ -52,6 +52,16 @@ void CYListCtrl::AddColumn(const QString& caption, int width)
     m_header->update();
 }
 
+void CYListCtrl::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    m_columns[column].width = std::max(0, width);
+    UpdateScrollBars();
+    m_header->update();
+    viewport()->update();
+}
+
 void CYListCtrl::Initialise()
 {
     m_tickedBox = ListBitmaps::Load(ListBitmaps::kTickedBox);

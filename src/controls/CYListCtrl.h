@@ -29,6 +29,7 @@ public:
     ~CYListCtrl() override;
 
     void AddColumn(const QString& caption, int width);
+    void SetColumnWidth(int column, int width);
     void Initialise();
     void SetTextProvider(TextProvider provider);
 

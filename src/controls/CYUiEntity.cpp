@@ -53,6 +53,7 @@ void CYUiEntity::InitSkin(bool resizable, bool childPanel)
         const int h = static_cast<int>(0.8 * full.height());
         setGeometry(0, 0, w, h);
         CentreOnParentOrScreen();
+        m_normalGeometry = geometry();
     }
 
     LoadSkinImages();
@@ -203,17 +204,39 @@ void CYUiEntity::ToggleMaximised()
 {
     if (!m_resizable || m_childPanel)
         return;
-    if (!m_maximised) {
+    // The state is set after the geometry: a new geometry clears a top-level's maximised state.
+    if (!IsMaximised()) {
         m_normalGeometry = geometry();
-        m_maximised = true;
         setGeometry(AvailableArea());
+        setWindowState(windowState() | Qt::WindowMaximized);
     } else {
-        m_maximised = false;
-        setGeometry(m_normalGeometry);
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
     }
     MeasureAndRebuildSurface();
     LayoutControls();
     update();
+}
+
+void CYUiEntity::ShowMaximised()
+{
+    if (!IsMaximised() && isVisible())
+        m_normalGeometry = geometry();
+    setGeometry(AvailableArea());
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+}
+
+void CYUiEntity::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_skinReady) {
+        MeasureAndRebuildSurface();
+        if (m_resizable || m_childPanel)
+            LayoutControls();
+        update();
+    }
 }
 
 void CYUiEntity::CentreOnParentOrScreen()
@@ -276,13 +299,16 @@ void CYUiEntity::resizeEvent(QResizeEvent* event)
         LayoutControls();
 }
 
-void CYUiEntity::paintEvent(QPaintEvent*)
+void CYUiEntity::paintEvent(QPaintEvent* event)
 {
     if (!m_skinReady || m_surface.isNull())
         return;
     MeasureAndRebuildSurface();
     {
+        // Only the damaged part is composed again: a small child that repaints often (a scrolling
+        // line, a counter) must not cost a whole-window composition each time.
         QPainter sp(&m_surface);
+        sp.setClipRegion(event->region());
         m_painter = &sp;
         const int w = m_windowRect.width();
         const int h = m_windowRect.height();
@@ -305,12 +331,13 @@ void CYUiEntity::paintEvent(QPaintEvent*)
         m_painter = nullptr;
     }
     QPainter p(this);
+    p.setClipRegion(event->region());
     p.drawPixmap(0, 0, m_surface);
 }
 
 void CYUiEntity::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && !m_maximised) {
+    if (event->button() == Qt::LeftButton && !IsMaximised()) {
         const QPoint global = event->globalPosition().toPoint();
         const HitZone zone = HitTest(global);
         if (zone == HitZone::Caption || IsBorderZone(zone)) {
@@ -329,7 +356,7 @@ void CYUiEntity::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint global = event->globalPosition().toPoint();
     if (m_dragMode == DragMode::None) {
-        if (m_resizable && !m_childPanel && !m_maximised) {
+        if (m_resizable && !m_childPanel && !IsMaximised()) {
             switch (HitTest(global)) {
             case HitZone::Left:
             case HitZone::Right:

@@ -61,9 +61,13 @@ public:
 
     bool IsResizable() const { return m_resizable; }
     bool IsChildPanel() const { return m_childPanel; }
-    bool IsMaximised() const { return m_maximised; }
+    // Follows the window's real state, however it was maximised (by the program, the window
+    // manager or a keyboard shortcut).
+    bool IsMaximised() const { return isMaximized(); }
     bool IsSkinReady() const { return m_skinReady; }
     void ToggleMaximised();
+    // Shows the window maximised to the work area, also where no window manager would do it.
+    void ShowMaximised();
     QString Title() const { return m_title; }
     // Window rectangle in its own coordinates, as last measured.
     QRect WindowRect() const { return m_windowRect; }
@@ -83,6 +87,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // The work area of the window's screen (the desktop without its panels).
+    QRect AvailableArea() const;
 
     QFont m_titleFont;
     QFont m_labelFont;
@@ -100,7 +108,6 @@ private:
     void MeasureAndRebuildSurface();
     void CentreOnParentOrScreen();
     void ReleaseSkin();
-    QRect AvailableArea() const;
     static bool IsBorderZone(HitZone zone);
 
     QString m_title;
@@ -110,8 +117,7 @@ private:
     bool m_skinReady = false;
     bool m_resizable = false;
     bool m_childPanel = false;
-    bool m_maximised = false;
-    QRect m_normalGeometry;
+    QRect m_normalGeometry; // where a restored window goes
 
     DragMode m_dragMode = DragMode::None;
     HitZone m_dragZone = HitZone::Nowhere;

@@ -1,6 +1,9 @@
 #include "UiFont.h"
 
+#include <QFontMetrics>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace UiFont {
 
@@ -49,6 +52,19 @@ QFont Make(Face face, int pixelHeight, int weight, bool underline)
     font.setWeight(WeightOf(weight));
     font.setUnderline(underline);
     font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QFont MakeForLineHeight(Face face, int lineHeight, int weight)
+{
+    QFont font = Make(face, lineHeight, weight);
+    const int height = QFontMetrics(font).height();
+    if (lineHeight <= 0 || height <= lineHeight)
+        return font;
+    int size = std::max(1, lineHeight * lineHeight / height);
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > lineHeight)
+        font.setPixelSize(--size);
     return font;
 }
 

@@ -148,23 +148,94 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
     return Outcome::Completed;
 }
 
-std::uint64_t ExpansionEngine::CountResults(const QStringList& keywords,
-                                            const QStringList& templates,
-                                            const RegionChoice& region)
+namespace {
+
+// A text as a run of segments (template pieces and keyword copies): its length and how many
+// region marks it holds, counting the marks that two neighbouring segments form together. The
+// mark cannot overlap itself, so these are exactly the marks a left-to-right scan finds.
+class MarkCounter {
+public:
+    void Add(QStringView segment, qsizetype marksInside)
+    {
+        if (segment.isEmpty())
+            return;
+        if (m_last == kRegionMark[0] && segment.front() == kRegionMark[1])
+            ++m_marks;
+        m_marks += std::uint64_t(marksInside);
+        m_length += std::uint64_t(segment.size());
+        m_last = segment.back();
+    }
+    std::uint64_t Length() const { return m_length; }
+    std::uint64_t Marks() const { return m_marks; }
+
+private:
+    std::uint64_t m_length = 0;
+    std::uint64_t m_marks = 0;
+    QChar m_last;
+};
+
+qsizetype CountMarks(QStringView text, QStringView mark)
+{
+    qsizetype n = 0;
+    for (qsizetype at = 0; (at = FindMark(text, mark, at)) >= 0; at += mark.size())
+        ++n;
+    return n;
+}
+
+std::uint64_t TotalLength(const QStringList& entries)
+{
+    std::uint64_t total = 0;
+    for (const QString& e : entries)
+        total += std::uint64_t(e.size());
+    return total;
+}
+
+} // namespace
+
+ExpansionEngine::Size ExpansionEngine::Measure(const QStringList& keywords,
+                                               const QStringList& templates,
+                                               const RegionChoice& region)
 {
     const QStringList* regionList = RegionList(region);
-    const std::vector<QString> stripped = StripSeparators(templates);
-    std::uint64_t total = 0;
-    std::vector<QStringView> byKeyword;
-    Phrase withKeyword;
+    const std::uint64_t listSize = regionList ? std::uint64_t(regionList->size()) : 0;
+    const std::uint64_t listLength = regionList ? TotalLength(*regionList) : 0;
+    const std::uint64_t singleLength = std::uint64_t(region.SingleRegion().size());
+
+    struct Piece {
+        QStringView text;
+        qsizetype marks;
+    };
+    std::vector<QString> stripped = StripSeparators(templates);
+    std::vector<std::vector<Piece>> split(stripped.size());
+    std::vector<QStringView> views;
+    for (size_t i = 0; i < stripped.size(); ++i) {
+        SplitAtMark(views, stripped[i], kKeywordMark);
+        for (QStringView v : views)
+            split[i].push_back({v, CountMarks(v, kRegionMark)});
+    }
+
+    Size size;
     for (const QString& keyword : keywords) {
-        total += 1;
-        for (const QString& t : stripped) {
-            SplitAtMark(byKeyword, t, kKeywordMark);
-            withKeyword.Join(byKeyword, keyword);
-            const bool overList = regionList && FindMark(withKeyword.View(), kRegionMark, 0) >= 0;
-            total += overList ? std::uint64_t(regionList->size()) : 1;
+        const qsizetype keywordMarks = CountMarks(keyword, kRegionMark);
+        size.results += 1;
+        size.characters += std::uint64_t(keyword.size());
+        for (const std::vector<Piece>& pieces : split) {
+            MarkCounter text;
+            text.Add(pieces.front().text, pieces.front().marks);
+            for (size_t p = 1; p < pieces.size(); ++p) {
+                text.Add(keyword, keywordMarks);
+                text.Add(pieces[p].text, pieces[p].marks);
+            }
+            const std::uint64_t marks = text.Marks();
+            const std::uint64_t rest = text.Length() - 2 * marks;
+            if (regionList && marks > 0) {
+                size.results += listSize;
+                size.characters += listSize * rest + marks * listLength;
+            } else {
+                size.results += 1;
+                size.characters += rest + marks * singleLength;
+            }
         }
     }
-    return total;
+    return size;
 }

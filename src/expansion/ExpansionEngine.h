@@ -29,7 +29,19 @@ public:
                             const RegionChoice& region, const Sink& sink,
                             std::stop_token stop = {});
 
+    struct Size {
+        std::uint64_t results = 0;
+        std::uint64_t characters = 0; // UTF-16 units of all phrases together
+    };
+    // What Generate() would yield, computed from the lengths alone: no phrase is built, so it is
+    // cheap however long the keywords are, and a run can be refused before it starts.
+    static Size Measure(const QStringList& keywords, const QStringList& templates,
+                        const RegionChoice& region);
+
     // How many phrases Generate() yields, without generating them.
     static std::uint64_t CountResults(const QStringList& keywords, const QStringList& templates,
-                                      const RegionChoice& region);
+                                      const RegionChoice& region)
+    {
+        return Measure(keywords, templates, region).results;
+    }
 };

@@ -116,4 +116,13 @@ QString Decode(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+bool CanEncode(QStringView text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    // A literal '?' must not count as a replaced character, so compare the decoded form.
+    return ascii || Decode(Encode(text)) == text;
+}
+
 } // namespace Gbk

@@ -17,4 +17,8 @@ void EncodeAppend(QStringView text, QByteArray& out);
 char* EncodeTo(QStringView text, char* dst);
 QString Decode(QByteArrayView bytes);
 
+// True when the text reads back unchanged after encoding, i.e. nothing in it becomes '?' (or
+// disappears) in a file.
+bool CanEncode(QStringView text);
+
 } // namespace Gbk

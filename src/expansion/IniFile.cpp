@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <map>
+
 namespace {
 
 bool SameName(QStringView a, QStringView b)
@@ -19,6 +21,18 @@ QString Unquoted(QStringView value)
         value.back() == value.front())
         return value.sliced(1, value.size() - 2).toString();
     return value.toString();
+}
+
+// A key that the numbered reader asks for: decimal digits without a leading zero.
+bool IsEntryNumber(QStringView key)
+{
+    if (key.isEmpty() || key.size() > 18 || key.front() == u'0')
+        return false;
+    for (const QChar c : key) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes)
@@ -91,8 +105,13 @@ QString IniFile::Value(QStringView section, QStringView key, QStringView default
 {
     const qsizetype sectionLine = FindSection(section);
     const qsizetype keyLine = sectionLine < 0 ? -1 : FindKey(sectionLine, key);
-    QString value = keyLine < 0 ? Unquoted(TextRules::Trimmed(defaultValue))
-                                : Unquoted(TextRules::Trimmed(m_lines[size_t(keyLine)].rawValue));
+    return CutValue(keyLine < 0 ? defaultValue : QStringView(m_lines[size_t(keyLine)].rawValue),
+                    bufferChars);
+}
+
+QString IniFile::CutValue(QStringView raw, qsizetype bufferChars)
+{
+    QString value = Unquoted(TextRules::Trimmed(raw));
     const qsizetype limit = std::max<qsizetype>(bufferChars - 1, 0);
     if (value.size() > limit)
         value.truncate(limit);
@@ -109,6 +128,36 @@ QStringList IniFile::NumberedSection(QStringView section, qsizetype bufferChars)
             return list;
         list.append(value);
     }
+}
+
+QString IniFile::ReadBack(QStringView value, qsizetype bufferChars)
+{
+    return TextRules::Trim(CutValue(Gbk::Decode(Gbk::Encode(value)), bufferChars));
+}
+
+QStringList IniFile::NumberedEntries(QStringView section, qsizetype bufferChars) const
+{
+    std::map<qint64, QString> entries;
+    bool inSection = false;
+    for (const Line& line : m_lines) {
+        if (line.isSection) {
+            inSection = SameName(line.section, section);
+            continue;
+        }
+        if (!inSection || !line.isKey || !IsEntryNumber(line.key))
+            continue;
+        const qint64 n = line.key.toLongLong();
+        if (entries.count(n))
+            continue;
+        QString value = TextRules::Trim(CutValue(line.rawValue, bufferChars));
+        if (!value.isEmpty())
+            entries.emplace(n, std::move(value));
+    }
+    QStringList list;
+    list.reserve(qsizetype(entries.size()));
+    for (auto& [n, value] : entries)
+        list.append(std::move(value));
+    return list;
 }
 
 QStringList IniFile::Sections() const

@@ -24,6 +24,15 @@ public:
     // Keys "1", "2", … of a section, each trimmed; stops at the first missing or empty value.
     QStringList NumberedSection(QStringView section, qsizetype bufferChars) const;
 
+    // Every entry "N=value" (N = 1, 2, …, written without leading zeros) of the section, in
+    // ascending N, read on past missing keys and blank values, which NumberedSection stops at.
+    // The first non-blank value of a repeated key wins; same-named sections count as one.
+    QStringList NumberedEntries(QStringView section, qsizetype bufferChars) const;
+
+    // What the reader gives back for a value the writer wrote: code page 936 applied (a
+    // character it cannot hold comes back as '?'), then trimmed, unquoted and cut to the buffer.
+    static QString ReadBack(QStringView value, qsizetype bufferChars);
+
     // Section names in file order, each once.
     QStringList Sections() const;
 
@@ -46,6 +55,8 @@ private:
     };
 
     static Line ParseLine(QString text);
+    // A raw value as the reader returns it: trimmed, unquoted, cut to the buffer.
+    static QString CutValue(QStringView raw, qsizetype bufferChars);
     qsizetype FindSection(QStringView section) const;
     qsizetype FindKey(qsizetype sectionLine, QStringView key) const;
     bool Save() const;

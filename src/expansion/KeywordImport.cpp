@@ -4,6 +4,7 @@
 #include "TextRules.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 QString KeywordImport::Result::BoxText() const
 {
@@ -42,9 +43,12 @@ KeywordImport::Result KeywordImport::ReadFile(const QString& path, qsizetype lin
     if (!HasAcceptedExtension(path))
         return {Status::WrongExtension, {}};
     const QString trimmed = TextRules::Trim(path);
+    const QFileInfo info(trimmed);
     QFile file(trimmed);
-    if (trimmed.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (trimmed.isEmpty() || !info.isFile() || !file.open(QIODevice::ReadOnly))
         return {Status::PathUnreadable, {}};
+    if (file.size() > kMaxFileBytes)
+        return {Status::TooLarge, {}};
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {Status::CannotRead, {}};
@@ -73,6 +77,8 @@ QString KeywordImport::MessageText(Status status)
         return QStringLiteral("该文档无内容");
     case Status::NoKeywords:
         return QStringLiteral("导入关键词为空！");
+    case Status::TooLarge:
+        return QStringLiteral("导入的文件过大（超过256MB），请拆分后再导入！");
     }
     return {};
 }

@@ -8,9 +8,20 @@
 // message the user is shown.
 class KeywordImport {
 public:
-    enum class Status { Ok, WrongExtension, PathUnreadable, CannotRead, NoContent, NoKeywords };
+    enum class Status {
+        Ok,
+        WrongExtension,
+        PathUnreadable,
+        CannotRead,
+        NoContent,
+        NoKeywords,
+        TooLarge,
+    };
 
     static constexpr qsizetype kLineCap = 500;
+    // Bigger files are refused before they are read: only the first 500 lines are ever kept,
+    // and reading gigabytes to find them would exhaust memory.
+    static constexpr qint64 kMaxFileBytes = qint64(256) << 20;
 
     struct Result {
         Status status = Status::Ok;
@@ -22,7 +33,8 @@ public:
     // The text after the last dot must be exactly "txt" or "csv".
     static bool HasAcceptedExtension(QStringView path);
 
-    // The whole import of one file: extension, path, decoding, splitting and the line cap.
+    // The whole import of one file: extension, path, decoding, splitting and the line cap. Only
+    // a regular file is opened, so a pipe or a device never blocks the reader.
     static Result ReadFile(const QString& path, qsizetype lineCap = kLineCap);
 
     // Splits at CR LF (and at a lone LF, the usual line end outside Windows); pieces that are

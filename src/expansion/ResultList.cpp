@@ -1,6 +1,5 @@
 #include "ResultList.h"
 
-#include <limits>
 #include <new>
 
 void ResultList::Clear()
@@ -21,7 +20,7 @@ void ResultList::Reserve(qsizetype phrases, qsizetype characters)
 
 bool ResultList::Append(QStringView phrase) noexcept
 {
-    if (m_ends.size() >= size_t(std::numeric_limits<int>::max()))
+    if (!CanHold(m_ends.size() + 1, m_text.size() + size_t(phrase.size())))
         return false;
     const size_t oldSize = m_text.size();
     try {
@@ -45,28 +44,31 @@ QStringView ResultList::RowText(QStringView phrase)
     return phrase.size() > kRowTextMax ? phrase.first(kRowTextMax) : phrase;
 }
 
-QStringList ResultList::PickRows(const std::function<bool(qsizetype)>& ticked) const
+QStringList ResultList::PickRows(const std::vector<int>& rows) const
 {
     QStringList picked;
-    for (qsizetype i = 0; i < Size(); ++i) {
-        if (ticked(i))
-            picked.append(RowText(i).toString());
+    picked.reserve(qsizetype(rows.size()));
+    for (int row : rows) {
+        if (row >= 0 && row < Size())
+            picked.append(RowText(row).toString());
     }
     return picked;
 }
 
-void ResultList::Filter(const std::function<bool(qsizetype)>& keep)
+ResultList ResultList::Without(const std::vector<int>& rows) const
 {
-    std::vector<char16_t> text;
-    std::vector<std::uint64_t> ends;
-    text.reserve(m_text.size());
+    ResultList kept;
+    kept.m_text.reserve(m_text.size());
+    kept.m_ends.reserve(m_ends.size());
+    auto dropped = rows.begin();
     for (qsizetype i = 0; i < Size(); ++i) {
-        if (!keep(i))
+        while (dropped != rows.end() && *dropped < i)
+            ++dropped;
+        if (dropped != rows.end() && *dropped == i)
             continue;
         const QStringView phrase = At(i);
-        text.insert(text.end(), phrase.utf16(), phrase.utf16() + phrase.size());
-        ends.push_back(text.size());
+        kept.m_text.insert(kept.m_text.end(), phrase.utf16(), phrase.utf16() + phrase.size());
+        kept.m_ends.push_back(kept.m_text.size());
     }
-    m_text = std::move(text);
-    m_ends = std::move(ends);
+    return kept;
 }

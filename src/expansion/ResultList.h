@@ -4,7 +4,6 @@
 #include <QStringView>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // Every generated phrase, in generation order, in one compact buffer: a run of hundreds of
@@ -13,12 +12,20 @@ class ResultList {
 public:
     // Rows show, copy and export at most this many characters of a phrase.
     static constexpr qsizetype kRowTextMax = 511;
+    // What one run may hold, so that a huge run is refused with a message before it exhausts
+    // memory: 20 million rows, 256 Mi characters (512 MiB) of text.
+    static constexpr std::uint64_t kMaxPhrases = 20'000'000;
+    static constexpr std::uint64_t kMaxCharacters = std::uint64_t(256) << 20;
+    static bool CanHold(std::uint64_t phrases, std::uint64_t characters)
+    {
+        return phrases <= kMaxPhrases && characters <= kMaxCharacters;
+    }
 
     void Clear();
     void Reserve(qsizetype phrases, qsizetype characters);
 
-    // False, with the list unchanged, when the phrase cannot be held (out of memory or more
-    // rows than a list can show).
+    // False, with the list unchanged, when the phrase cannot be held (out of memory or past the
+    // limits above).
     bool Append(QStringView phrase) noexcept;
 
     qsizetype Size() const { return qsizetype(m_ends.size()); }
@@ -28,11 +35,11 @@ public:
     QStringView RowText(qsizetype i) const { return RowText(At(i)); }
     static QStringView RowText(QStringView phrase);
 
-    // Row texts of the rows for which ticked(row) holds, in row order.
-    QStringList PickRows(const std::function<bool(qsizetype)>& ticked) const;
+    // Row texts of the given rows (ascending); rows past the end are passed over.
+    QStringList PickRows(const std::vector<int>& rows) const;
 
-    // Keeps only the rows for which keep(row) holds, in order.
-    void Filter(const std::function<bool(qsizetype)>& keep);
+    // A copy without the given rows (ascending), the others in order.
+    ResultList Without(const std::vector<int>& rows) const;
 
 private:
     std::vector<char16_t> m_text;

@@ -117,7 +117,7 @@ QStringList TemplateStore::ReadWordList(const QString& configFolder, const QStri
     const QString path = InFolder(configFolder, fileName);
     if (!QFile::exists(path))
         return {};
-    return IniFile(path).NumberedSection(section, kWordBuffer);
+    return IniFile(path).NumberedEntries(section, kWordBuffer);
 }
 
 bool TemplateStore::SaveList(const QString& configFolder, const QString& fileName,

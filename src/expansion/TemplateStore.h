@@ -28,7 +28,9 @@ public:
     // with their defaults when missing. An empty config folder means nothing is read or written.
     void Load(const QString& configFolder);
 
-    // A word list of the new-template dialog; empty when the file is missing.
+    // A word list of the new-template dialog; empty when the file is missing. Words after a gap
+    // in the numbering are read too: the dialog writes the whole list back, so a word it did not
+    // show would be lost.
     static QStringList ReadWordList(const QString& configFolder, const QString& fileName,
                                     const QString& section);
     // Whole-file save of a list; false when the folder is unknown or the file cannot be written.

@@ -1,8 +1,8 @@
+#include "CYCheckBox.h"
 #include "CYHeaderCtrl.h"
 #include "CYListCtrl.h"
 #include "ListFixture.h"
 
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -158,7 +158,7 @@ void TestCYListCtrl::headerBoxTicksAndUnticksAll()
 {
     ListFixture f(6);
     f.Click(2, false);
-    QCheckBox* box = f.list->Header()->TickBox();
+    CYCheckBox* box = f.list->Header()->TickBox();
     QVERIFY(box->isVisible());
     QCOMPARE(box->geometry(), QRect(5, 5, 13, 13));
     const int before = f.Messages();

@@ -54,6 +54,7 @@ private slots:
     void hyperlinkShowsAddress();
     void hyperlinkFits_data();
     void hyperlinkFits();
+    void hyperlinkKeepsUnderlineOfChineseText();
 };
 
 void TestLinks::marqueeCycles_data()
@@ -173,10 +174,8 @@ void TestLinks::hyperlinkFits()
     const QRect before(100, 50, 200, 40);
     link.setGeometry(before);
     link.ResizeToFit();
-    const QFontMetrics fm(link.font());
     const QRect after = link.geometry();
-    QCOMPARE(after.width(), fm.horizontalAdvance("注册"));
-    QCOMPARE(after.height(), fm.height());
+    QCOMPARE(after.size(), link.TextSize());
     if (keeps == "left")
         QCOMPARE(after.topLeft(), before.topLeft());
     else if (keeps == "right")
@@ -184,6 +183,29 @@ void TestLinks::hyperlinkFits()
     else
         QVERIFY(qAbs(after.center().x() - before.center().x()) <= 1 &&
                 qAbs(after.center().y() - before.center().y()) <= 1);
+}
+
+// Chinese text comes from a fallback face taller than the primary font: the fitted link must
+// still show its underline, and a link fitted with the default alignment keeps its top.
+void TestLinks::hyperlinkKeepsUnderlineOfChineseText()
+{
+    QWidget parent;
+    parent.resize(400, 200);
+    CHyperLink link(QStringLiteral("忘记密码？"), &parent);
+    link.setGeometry(20, 30, 300, 40);
+    link.ResizeToFit();
+    QCOMPARE(link.geometry().topLeft(), QPoint(20, 30));
+
+    const QImage image = link.grab().toImage();
+    int longestRun = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = image.pixelColor(x, y) == CHyperLink::kLinkColour ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    QVERIFY2(longestRun >= image.width() * 8 / 10, qPrintable(QString::number(longestRun)));
 }
 
 QTEST_MAIN(TestLinks)

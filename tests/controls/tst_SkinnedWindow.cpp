@@ -195,6 +195,21 @@ void TestSkinnedWindow::resizableWindowRules()
     QVERIFY(!w.IsMaximised());
     QCOMPARE(w.width(), minWidth);
 
+    // A window shown maximised from the start behaves the same: no dragging, and the caption's
+    // double click restores it to its opening size.
+    ProbeDialog opened;
+    opened.fixedSize = false;
+    opened.InitSkin(true, false);
+    const QRect opening = opened.geometry();
+    opened.ShowMaximised();
+    QVERIFY(opened.IsMaximised());
+    QCOMPARE(opened.geometry(), area);
+    Drag(&opened, caption, QPoint(40, 40));
+    QCOMPARE(opened.geometry(), area);
+    SendMouse(&opened, QEvent::MouseButtonDblClick, caption, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!opened.IsMaximised());
+    QCOMPARE(opened.geometry(), opening);
+
     // A fixed dialog ignores the double click.
     ProbeDialog fixed;
     fixed.show();
@@ -273,14 +288,17 @@ void TestSkinnedWindow::buttonSlices_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<int>("states");
     QTest::addColumn<bool>("sticky");
-    QTest::addColumn<QString>("actions"); // e enter, p press, r release, l leave, d disable
+    // e enter, p press, r release over the button, o release outside it, l leave, d disable
+    QTest::addColumn<QString>("actions");
     QTest::addColumn<int>("state");
     QTest::addColumn<QColor>("shown"); // colour of the drawn slice, or transparent
 
     QTest::newRow("rest") << "four.png" << 4 << false << "" << 0 << QColor(Qt::red);
     QTest::newRow("hover") << "four.png" << 4 << false << "e" << 1 << QColor(Qt::green);
     QTest::newRow("pressed") << "four.png" << 4 << false << "ep" << 2 << QColor(Qt::blue);
-    QTest::newRow("released") << "four.png" << 4 << false << "epr" << 0 << QColor(Qt::red);
+    QTest::newRow("released under the pointer shows hover")
+        << "four.png" << 4 << false << "epr" << 1 << QColor(Qt::green);
+    QTest::newRow("released outside") << "four.png" << 4 << false << "epo" << 0 << QColor(Qt::red);
     QTest::newRow("leave") << "four.png" << 4 << false << "el" << 0 << QColor(Qt::red);
     QTest::newRow("sticky stays pressed")
         << "four.png" << 4 << true << "eprl" << 2 << QColor(Qt::blue);
@@ -316,6 +334,8 @@ void TestSkinnedWindow::buttonSlices()
             QTest::mousePress(b, Qt::LeftButton, {}, QPoint(3, 3));
         } else if (a == 'r') {
             QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(3, 3));
+        } else if (a == 'o') {
+            QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(60, 60));
         } else if (a == 'l') {
             QEvent ev(QEvent::Leave);
             QApplication::sendEvent(b, &ev);

@@ -190,7 +190,9 @@ void TestWordEditing::doubleClickOpensOnlyPlaceholders()
     QCOMPARE(f.list->EditRow(), 1);
     QCOMPARE(f.list->Editor()->text(), CUgListCtrl::kPlaceholder);
     QCOMPARE(f.list->Editor()->selectedText(), CUgListCtrl::kPlaceholder);
-    QCOMPARE(f.list->Editor()->geometry(), f.list->visualRect(f.list->model()->index(1, 0)));
+    // Over the cell, reaching one pixel over the grid lines so the text is not cut.
+    QCOMPARE(f.list->Editor()->geometry(),
+             f.list->visualRect(f.list->model()->index(1, 0)).adjusted(0, -1, 0, 1));
     // Editing a column that is not editable never opens the editor.
     f.list->SetEditableColumns({});
     f.list->EndEdit();

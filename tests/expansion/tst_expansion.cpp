@@ -39,6 +39,14 @@ QStringList Prefixed(const QStringList& entries, const QString& suffix)
     return out;
 }
 
+QStringList Wrapped(const QStringList& entries, const QString& before, const QString& after)
+{
+    QStringList out;
+    for (const QString& e : entries)
+        out.append(before + e + after);
+    return out;
+}
+
 } // namespace
 
 class TestExpansion : public QObject {
@@ -197,6 +205,14 @@ void TestExpansion::generate_data()
     QTest::newRow("keyword containing the region mark")
         << QStringList{u"地域x"_qs} << QStringList{u"主词+好"_qs} << Region(u"江苏"_qs, u"南京"_qs)
         << QStringList{u"地域x"_qs, u"南京x好"_qs};
+    QTest::newRow("keyword and template form the region mark together")
+        << QStringList{u"x地"_qs, u"域y"_qs} << QStringList{u"主词+域好"_qs, u"地+主词"_qs}
+        << Region(u"江苏"_qs, u"南京"_qs) << QStringList{u"x地"_qs, u"x南京好"_qs, u"地x地"_qs,
+                                                         u"域y"_qs, u"域y域好"_qs, u"南京y"_qs};
+    QTest::newRow("two keyword copies form the mark, whole province")
+        << QStringList{u"域地"_qs} << QStringList{u"主词主词"_qs} << Region(u"海南"_qs, u"海南"_qs)
+        << (QStringList{u"域地"_qs} +
+            Wrapped(RegionTable::CityEntries(u"海南"), u"域"_qs, u"地"_qs));
     QTest::newRow("equal keywords give equal blocks")
         << QStringList{u"a"_qs, u"a"_qs} << QStringList{u"主词+b"_qs} << RegionChoice::Default()
         << QStringList{u"a"_qs, u"ab"_qs, u"a"_qs, u"ab"_qs};
@@ -214,8 +230,9 @@ void TestExpansion::generate()
     QFETCH(RegionChoice, region);
     QFETCH(QStringList, results);
     QCOMPARE(Run(keywords, templates, region), results);
-    QCOMPARE(ExpansionEngine::CountResults(keywords, templates, region),
-             std::uint64_t(results.size()));
+    const ExpansionEngine::Size size = ExpansionEngine::Measure(keywords, templates, region);
+    QCOMPARE(size.results, std::uint64_t(results.size()));
+    QCOMPARE(size.characters, std::uint64_t(results.join(QString()).size()));
 }
 
 void TestExpansion::countMatchesGeneration()
@@ -276,15 +293,22 @@ void TestExpansion::resultList()
     QCOMPARE(list.At(1), QStringView());
     QCOMPARE(list.At(2).size(), 600);
     QCOMPARE(list.RowText(2).size(), ResultList::kRowTextMax);
-    QCOMPARE(list.PickRows([](qsizetype i) { return i != 0; }),
+    QCOMPARE(list.PickRows({1, 2, 3, 9}),
              (QStringList{QString(), longPhrase.left(511), u"手机"_qs}));
 
-    list.Filter([](qsizetype i) { return i % 2 == 1; });
-    QCOMPARE(list.Size(), 2);
-    QCOMPARE(list.At(0), QStringView());
-    QCOMPARE(list.At(1), u"手机");
+    const ResultList kept = list.Without({0, 2, 7});
+    QCOMPARE(kept.Size(), 2);
+    QCOMPARE(kept.At(0), QStringView());
+    QCOMPARE(kept.At(1), u"手机");
+    QCOMPARE(list.Size(), 4); // the original is untouched
+    QCOMPARE(list.Without({}).At(2), longPhrase);
     list.Clear();
     QVERIFY(list.IsEmpty());
+
+    // A run past the limits is refused phrase by phrase, the list left as it was.
+    QVERIFY(ResultList::CanHold(ResultList::kMaxPhrases, ResultList::kMaxCharacters));
+    QVERIFY(!ResultList::CanHold(ResultList::kMaxPhrases + 1, 0));
+    QVERIFY(!ResultList::CanHold(1, ResultList::kMaxCharacters + 1));
 }
 
 QTEST_APPLESS_MAIN(TestExpansion)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Status = KeywordImport::Status;
@@ -144,6 +146,10 @@ void TestImportExport::importFailures_data()
     QTest::newRow("mark only") << u"mark.txt"_qs << QByteArray("\xFF\xFE") << Status::NoContent;
     QTest::newRow("zero byte first")
         << u"zero.txt"_qs << QByteArray("\0abc", 4) << Status::NoContent;
+    // None of these may block or exhaust the reader.
+    QTest::newRow("a pipe") << u"fifo.txt"_qs << QByteArray() << Status::PathUnreadable;
+    QTest::newRow("a device") << u"device.txt"_qs << QByteArray() << Status::PathUnreadable;
+    QTest::newRow("past the size cap") << u"huge.txt"_qs << QByteArray() << Status::TooLarge;
 }
 
 void TestImportExport::importFailures()
@@ -152,10 +158,19 @@ void TestImportExport::importFailures()
     QFETCH(QByteArray, bytes);
     QFETCH(Status, status);
     QString path = m_dir.filePath(name);
-    if (name == u"folder.txt")
+    if (name == u"folder.txt") {
         QVERIFY(QDir(m_dir.path()).mkpath(name));
-    else if (name != u"absent.txt")
+    } else if (name == u"fifo.txt") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name == u"device.txt") {
+        QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+    } else if (name == u"huge.txt") {
+        QFile huge(path); // sparse: no disk space is used
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(KeywordImport::kMaxFileBytes + 1));
+    } else if (name != u"absent.txt") {
         path = Write(m_dir, name, bytes);
+    }
     const auto result = KeywordImport::ReadFile(path);
     QCOMPARE(result.status, status);
     QVERIFY(result.keywords.isEmpty());
@@ -169,6 +184,7 @@ void TestImportExport::messages()
     QCOMPARE(KeywordImport::MessageText(Status::CannotRead), u"无法导入的文档"_qs);
     QCOMPARE(KeywordImport::MessageText(Status::NoContent), u"该文档无内容"_qs);
     QCOMPARE(KeywordImport::MessageText(Status::NoKeywords), u"导入关键词为空！"_qs);
+    QVERIFY(KeywordImport::MessageText(Status::TooLarge).contains(u"256MB"));
     QCOMPARE(KeywordImport::MessageTitle(Status::NoContent), u"提示"_qs);
     QCOMPARE(KeywordImport::MessageTitle(Status::CannotRead), u"提示"_qs);
     QVERIFY(KeywordImport::MessageTitle(Status::WrongExtension).isEmpty());

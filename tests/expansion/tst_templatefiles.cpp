@@ -58,6 +58,10 @@ private slots:
     void writeList();
     void setValueKeepsOtherContent();
     void wordListRoundTrip();
+    void wordListReadThroughGaps_data();
+    void wordListReadThroughGaps();
+    void readBackMatchesTheFile_data();
+    void readBackMatchesTheFile();
 
 private:
     QString Config() const { return m_dir->path(); }
@@ -257,6 +261,71 @@ void TestTemplateFiles::wordListRoundTrip()
              words);
     QVERIFY(TemplateStore::ReadWordList(Config(), u"missing.ini"_qs, TemplateStore::kAskSection)
                 .isEmpty());
+}
+
+void TestTemplateFiles::wordListReadThroughGaps_data()
+{
+    // The dialog rewrites a word list as a whole: every word the file holds must be shown, or
+    // saving would drop it without the user knowing.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("plain") << u"[AskWords]\r\n1=a\r\n2=b\r\n"_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("gap in the numbering")
+        << u"[AskWords]\r\n1=a\r\n2=b\r\n4=d\r\n"_qs << QStringList{u"a"_qs, u"b"_qs, u"d"_qs};
+    QTest::newRow("blank value") << u"[AskWords]\r\n1=a\r\n2=   \r\n3=c\r\n"_qs
+                                 << QStringList{u"a"_qs, u"c"_qs};
+    QTest::newRow("no key 1") << u"[AskWords]\r\n2=b\r\n"_qs << QStringList{u"b"_qs};
+    QTest::newRow("keys out of order") << u"[AskWords]\r\n3=c\r\n1=a\r\n10=j\r\n2=b\r\n"_qs
+                                       << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"j"_qs};
+    QTest::newRow("repeated key, first wins")
+        << u"[AskWords]\r\n1=a\r\n1=z\r\n2=b\r\n"_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("blank repeated key does not hide the word")
+        << u"[AskWords]\r\n1=\r\n1=a\r\n"_qs << QStringList{u"a"_qs};
+    QTest::newRow("section repeated")
+        << u"[AskWords]\r\n1=a\r\n[Other]\r\n2=x\r\n[askwords]\r\n2=b\r\n"_qs
+        << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("keys that are no positions")
+        << u"[AskWords]\r\n0=zero\r\n01=lead\r\n-1=neg\r\nx=y\r\n;3=c\r\n1=a\r\n"_qs
+        << QStringList{u"a"_qs};
+    QTest::newRow("huge key") << u"[AskWords]\r\n99999999999999999999=x\r\n1=a\r\n"_qs
+                              << QStringList{u"a"_qs};
+    QTest::newRow("spaces and quotes")
+        << u"[AskWords]\r\n 5 =  \" 价格 \"  \r\n"_qs << QStringList{u"价格"_qs};
+    QTest::newRow("no section") << u"1=a\r\n"_qs << QStringList{};
+}
+
+void TestTemplateFiles::wordListReadThroughGaps()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, words);
+    WriteAll(Config() + u"/askwords_list.ini"_qs, Gbk::Encode(file));
+    QCOMPARE(TemplateStore::ReadWordList(Config(), TemplateStore::kAskWordsFile,
+                                         TemplateStore::kAskSection),
+             words);
+}
+
+void TestTemplateFiles::readBackMatchesTheFile_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("back");
+    QTest::newRow("plain") << u"主词+价格"_qs << u"主词+价格"_qs;
+    QTest::newRow("emoji becomes ?") << u"主词😀"_qs << u"主词?"_qs;
+    QTest::newRow("thai becomes ?") << u"主词\u0E01\u0E02"_qs << u"主词??"_qs;
+    QTest::newRow("outer spaces") << u"  主词 "_qs << u"主词"_qs;
+    QTest::newRow("enclosing quotes") << u"\"主词\""_qs << u"主词"_qs;
+    QTest::newRow("only quotes") << u"''"_qs << QString();
+}
+
+void TestTemplateFiles::readBackMatchesTheFile()
+{
+    // What the dialog shows after a save must be what the next read gives.
+    QFETCH(QString, value);
+    QFETCH(QString, back);
+    QCOMPARE(IniFile::ReadBack(value, TemplateStore::kWordBuffer), back);
+    const QString path = Config() + u"/back.ini"_qs;
+    QVERIFY(IniFile::WriteList(path, u"AskWords", {value}));
+    QCOMPARE(IniFile(path).NumberedEntries(u"AskWords", TemplateStore::kWordBuffer),
+             back.isEmpty() ? QStringList() : QStringList{back});
 }
 
 QTEST_APPLESS_MAIN(TestTemplateFiles)

@@ -12,6 +12,8 @@ private slots:
     void gbkEncode_data();
     void gbkEncode();
     void gbkMatchesIcuOverTheBmp();
+    void gbkCanEncode_data();
+    void gbkCanEncode();
     void decode_data();
     void decode();
     void decodeKeywordFile_data();
@@ -56,6 +58,27 @@ void TestText::gbkMatchesIcuOverTheBmp()
         if (Gbk::Encode(s) != expected)
             QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
     }
+}
+
+void TestText::gbkCanEncode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("can");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("ascii with a literal ?") << u"what? 1+2"_qs << true;
+    QTest::newRow("chinese and full-width") << u"主词＋北京　哪家强！"_qs << true;
+    QTest::newRow("euro") << u"€"_qs << true;
+    QTest::newRow("emoji") << u"主词😀"_qs << false;
+    QTest::newRow("thai") << u"主词\u0E01"_qs << false;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << false;
+    QTest::newRow("replacement character") << u"\uFFFD"_qs << false;
+}
+
+void TestText::gbkCanEncode()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, can);
+    QCOMPARE(Gbk::CanEncode(text), can);
 }
 
 void TestText::decode_data()

@@ -1,0 +1,768 @@
+#include "Cquorvane_helperDlg.h"
+
+#include "AppMessageBox.h"
+#include "CCommandEvent.h"
+#include "CScrollLink.h"
+#include "CYButton.h"
+#include "CYCheckBox.h"
+#include "CYListCtrl.h"
+#include "ControlMessages.h"
+#include "MainWindowIds.h"
+#include "ProductInfo.h"
+#include "ProgramIcon.h"
+#include "RegionTable.h"
+#include "SkinImage.h"
+#include "TemplateStore.h"
+#include "TextRules.h"
+#include "UiFont.h"
+#include "askwords_Dlg.h"
+#include "customwords_Dlg.h"
+#include "inserttemplate_Dlg.h"
+#include "normalwords_Dlg.h"
+#include "xedit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace MainWindowIds;
+
+namespace {
+
+const QColor kFrameColour(212, 212, 212);
+const QColor kCountColour(250, 130, 2);
+const QColor kTickCounterColour(255, 0, 0);
+
+const QString kImportTitle = QStringLiteral("请选择要导入的关键词");
+const QString kExportTitle = QStringLiteral("请选择保存目录");
+const QString kFileFilter = QStringLiteral("TXT Files (*.txt);;CSV Files (*.csv)");
+
+struct PanelButton {
+    const char* open;   // image while the panel is shown
+    const char* closed; // image while it is hidden
+};
+const PanelButton kPanelButtons[] = {
+    {"btn_ask_shensuo1.png", "btn_ask_shensuo.png"},
+    {"btn_normal_shensuo1.png", "btn_normal_shensuo.png"},
+    {"btn_custom_shensuo1.png", "btn_custom_shensuo.png"},
+};
+const QString kCollapse = QStringLiteral("收缩");
+const QString kExpand = QStringLiteral("展开");
+
+QString SkinPath(const char* name)
+{
+    return SkinImage::PathOf(QString::fromLatin1(name));
+}
+
+} // namespace
+
+Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& paths,
+                                         QWidget* parent)
+    : CYUiEntity(parent)
+    , m_store(store)
+    , m_paths(paths)
+    , m_listFont(UiFont::Make(UiFont::Face::YaHei, 18, 100))
+    , m_keywordFont(UiFont::Make(UiFont::Face::YaHei, 20, 100))
+{
+    // The promotion lines come first so that the buttons above them stay on top.
+    m_banner = new CScrollLink(this);
+    SetControlId(m_banner, kBanner);
+    m_banner1 = new CScrollLink(this);
+    SetControlId(m_banner1, kBanner1);
+
+    m_close = MakeButton(kClose);
+    m_max = MakeButton(kMax);
+    m_min = MakeButton(kMin);
+    m_menu = MakeButton(kMenu);
+    m_feedback = MakeButton(kFeedback);
+    m_toggles = {MakeButton(kToggleAsk, kCollapse), MakeButton(kToggleNormal, kCollapse),
+                 MakeButton(kToggleCustom, kCollapse)};
+    MakeLabel(kLabelAsk, QStringLiteral("问词模板"));
+    MakeLabel(kLabelNormal, QStringLiteral("常规词模板"));
+    MakeLabel(kLabelCustom, QStringLiteral("自定义模板"));
+    m_groupCounts = {MakeLabel(kCountAsk, QString()), MakeLabel(kCountNormal, QString()),
+                     MakeLabel(kCountCustom, QString())};
+    m_insert = MakeButton(kInsert, QStringLiteral("新增模板"));
+
+    MakeLabel(kImportLabel, QStringLiteral("导入关键词"));
+    m_importPath = new xedit(this);
+    SetControlId(m_importPath, kImportPath);
+    m_import = MakeButton(kImport, QStringLiteral("导入"));
+    MakeLabel(kRegionLabel, QStringLiteral("设置地域"));
+    m_provinces = new QComboBox(this);
+    SetControlId(m_provinces, kProvince);
+    m_cities = new QComboBox(this);
+    SetControlId(m_cities, kCity);
+    m_regionSwitch = new CYCheckBox(QStringLiteral("启用地域"), this);
+    SetControlId(m_regionSwitch, kRegionSwitch);
+
+    m_keywords = new xedit(this);
+    SetControlId(m_keywords, kKeywords);
+    m_start = MakeButton(kStart, QStringLiteral("开始拓词"));
+
+    m_results = new CYListCtrl(this);
+    SetControlId(m_results, kResults);
+    m_clearAll = MakeButton(kClearAll, QStringLiteral("清除全部"));
+    m_clearTicked = MakeButton(kClearTicked, QStringLiteral("清除选中"));
+    m_copy = MakeButton(kCopy, QStringLiteral("复制选中词"));
+    m_export = MakeButton(kExport, QStringLiteral("导出选中词"));
+
+    for (QComboBox* box : {m_provinces, m_cities}) {
+        box->setFont(m_listFont);
+        box->setView(new QListView(box)); // lets the style sheet reach the drop-down rows
+        box->setStyleSheet(QStringLiteral(
+            "QComboBox { border: 1px solid rgb(212,212,212); background: white; padding: 0 4px; "
+            "color: black; }"
+            "QComboBox:disabled { color: rgb(160,160,160); background: rgb(246,246,246); }"
+            "QComboBox::drop-down { border: none; width: 18px; }"
+            "QComboBox::down-arrow { image: url(:/bitmaps/dropdown.png); }"
+            "QComboBox QAbstractItemView { border: 1px solid rgb(212,212,212); "
+            "selection-background-color: rgb(37,130,200); outline: none; }"));
+        box->setMaxVisibleItems(15);
+    }
+
+    m_resultMenu.SetItemHeight(customwords_Dlg::kMenuItemHeight);
+    m_resultMenu.AppendItem(customwords_Dlg::kDeleteItem, kDeleteTicked);
+    CZelkMenu::SetColor(1, Qt::white);
+    CZelkMenu::SetColor(0, QColor(37, 130, 200));
+
+    InitSkin(true, false);
+    setWindowIcon(ProgramIcon());
+    m_version = VersionText();
+    SetTitleAndSize(kCaption, 0, 0);
+
+    m_keywords->SetMultiLine(true);
+    m_keywords->SetVerticalCentring(false);
+    m_keywords->SetHint(kKeywordHint);
+    m_keywords->SetText(kKeywordHint);
+    m_status = kWaitingStatus;
+
+    RefreshTemplateCounters();
+    m_results->AddColumn(QStringLiteral("序号"), MainLayout::kNumberColumnWidth);
+    m_results->AddColumn(QStringLiteral("拓词列表"),
+                         MainLayout::ResultColumnWidth(AvailableArea().width()));
+    m_results->Initialise();
+    m_results->SetTextProvider([this](int row, int column) { return ResultRowText(row, column); });
+
+    FillProvinces();
+    CreatePanels();
+    LayoutControls();
+
+    m_keywords->setFont(m_keywordFont);
+    m_keywords->SetLimitText(kKeywordLimit);
+    RefreshTickCounter();
+
+    connect(m_close, &CYButton::clicked, this, &Cquorvane_helperDlg::reject);
+    connect(m_max, &CYButton::clicked, this, [this] {
+        ToggleMaximised();
+        UpdateMaxButton();
+    });
+    connect(m_min, &CYButton::clicked, this, &QWidget::showMinimized);
+    connect(m_start, &CYButton::clicked, this, &Cquorvane_helperDlg::OnStart);
+    connect(m_insert, &CYButton::clicked, this, &Cquorvane_helperDlg::OnNewTemplate);
+    connect(m_import, &CYButton::clicked, this, &Cquorvane_helperDlg::OnImport);
+    connect(m_copy, &CYButton::clicked, this, &Cquorvane_helperDlg::OnCopy);
+    connect(m_export, &CYButton::clicked, this, &Cquorvane_helperDlg::OnExport);
+    connect(m_clearAll, &CYButton::clicked, this, &Cquorvane_helperDlg::OnClearAll);
+    connect(m_clearTicked, &CYButton::clicked, this, &Cquorvane_helperDlg::OnClearTicked);
+    for (int i = 0; i < 3; ++i)
+        connect(m_toggles[size_t(i)], &CYButton::clicked, this, [this, i] { TogglePanel(i); });
+    connect(m_regionSwitch, &CYCheckBox::toggled, this, [this](bool on) {
+        m_provinces->setEnabled(on);
+        m_cities->setEnabled(on);
+    });
+    connect(m_provinces, &QComboBox::currentIndexChanged, this, &Cquorvane_helperDlg::FillCities);
+    connect(m_results, &CYListCtrl::contextMenuRequested, this, [this](const QPoint& at, int) {
+        if (m_results->AnchorRow() >= 0)
+            m_resultMenu.TrackPopup(at, this);
+    });
+
+    connect(&m_run, &ExpansionRun::runFinished, this, &Cquorvane_helperDlg::OnRunFinished);
+    connect(&m_run, &ExpansionRun::copyReady, this, &Cquorvane_helperDlg::OnCopyReady);
+    connect(&m_run, &ExpansionRun::exportFinished, this, &Cquorvane_helperDlg::OnExportFinished);
+    connect(&m_importRead, &QFutureWatcherBase::finished, this, &Cquorvane_helperDlg::OnImportRead);
+
+    m_busyTimer.setSingleShot(true);
+    m_busyTimer.setInterval(kBusyDelayMs);
+    connect(&m_busyTimer, &QTimer::timeout, this, [this] { ShowBusy(true); });
+    m_signInTimer.setSingleShot(true);
+    m_signInTimer.setInterval(kSignInDelayMs);
+    connect(&m_signInTimer, &QTimer::timeout, this, &Cquorvane_helperDlg::OnSignInTimer);
+
+    qApp->installEventFilter(this);
+}
+
+Cquorvane_helperDlg::~Cquorvane_helperDlg()
+{
+    if (m_busyShown)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+QString Cquorvane_helperDlg::SignedInCaption(const QString& accountName)
+{
+    return QStringLiteral("%1-FarlaneMorvikQuorvane").arg(accountName);
+}
+
+QString Cquorvane_helperDlg::SignedInStatus(const QString& accountName, const QString& localTime)
+{
+    return QStringLiteral("【%1】登录时间：%2").arg(accountName, localTime);
+}
+
+QString Cquorvane_helperDlg::VersionText()
+{
+    return TextRules::Trim(QStringLiteral("版本:%1").arg(QString::fromUtf8(ProductInfo::kVersion)));
+}
+
+CYButton* Cquorvane_helperDlg::MakeButton(int id, const QString& caption)
+{
+    auto* b = new CYButton(caption, this);
+    SetControlId(b, id);
+    return b;
+}
+
+QLabel* Cquorvane_helperDlg::MakeLabel(int id, const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    SetControlId(label, id);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+void Cquorvane_helperDlg::LoadSkinImages()
+{
+    m_topBand = SkinImage::LoadNamed(QStringLiteral("main_top_bk.png"));
+    m_bottomBand = SkinImage::LoadNamed(QStringLiteral("main_bottom.png"));
+    m_bottomRight = SkinImage::LoadNamed(QStringLiteral("main_bottom_right.png"));
+    m_strip = SkinImage::LoadNamed(QStringLiteral("bg.png"));
+    m_speaker = SkinImage::LoadNamed(QStringLiteral("laba.png"));
+
+    m_close->SetImage(SkinPath("main_close.png"), 4);
+    m_close->SetTooltip(QStringLiteral("关闭"));
+    m_max->SetImage(SkinPath(IsMaximised() ? "top_normal.png" : "top_max.png"), 4);
+    m_min->SetImage(SkinPath("top_min.png"), 4);
+    m_min->SetTooltip(QStringLiteral("最小化"));
+    m_menu->SetImage(SkinPath("top_menu.png"), 4);
+    m_menu->SetTooltip(QStringLiteral("主菜单"));
+    m_feedback->SetImage(SkinPath("top_feedback.png"), 4);
+    m_feedback->SetTooltip(QStringLiteral("意见反馈"));
+    UpdateMaxButton();
+
+    for (size_t i = 0; i < 3; ++i) {
+        CYButton* toggle = m_toggles[i];
+        toggle->SetImage(
+            SkinPath(m_panelShown[i] ? kPanelButtons[i].open : kPanelButtons[i].closed), 3);
+        toggle->setText(m_panelShown[i] ? kCollapse : kExpand);
+        toggle->SetTooltip(toggle->text());
+    }
+    m_insert->SetImage(SkinPath("btn_insert.png"), 4, false, true);
+    m_insert->SetCaptionStyle(Qt::white, false, 14, Qt::white);
+    m_import->SetImage(SkinPath("btn_import.png"), 4, false, true);
+    m_import->SetCaptionStyle(Qt::white, false, 14, Qt::white);
+    m_start->SetImage(SkinPath("btn_KSTC.png"), 4, false, true);
+    m_start->SetCaptionStyle(Qt::white, true, 16, Qt::white);
+    for (CYButton* b : {m_clearAll, m_clearTicked, m_copy, m_export}) {
+        b->SetImage(SkinPath("btn_tongyong.png"), 4, false, true);
+        b->SetCaptionStyle(Qt::white, false, 14, Qt::white);
+    }
+
+    const auto labels = findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* label : labels)
+        label->setFont(m_bodyFont);
+    for (QLabel* count : m_groupCounts) {
+        QPalette pal = count->palette();
+        pal.setColor(QPalette::WindowText, kCountColour);
+        count->setPalette(pal);
+    }
+    m_regionSwitch->setFont(m_bodyFont);
+    // The lines lie over the window's own drawing: the bottom strip, the column lines and the
+    // frames of the custom panel and the result list show through them.
+    m_banner->SetBackground(Qt::transparent);
+    m_banner1->SetBackground(Qt::transparent);
+    m_importPath->setFont(m_bodyFont);
+}
+
+void Cquorvane_helperDlg::ReleaseSkinImages()
+{
+    m_topBand = m_bottomBand = m_bottomRight = m_strip = m_speaker = QImage();
+}
+
+void Cquorvane_helperDlg::UpdateMaxButton()
+{
+    m_max->SetImage(SkinPath(IsMaximised() ? "top_normal.png" : "top_max.png"), 4);
+    m_max->SetTooltip(IsMaximised() ? QStringLiteral("还原") : QStringLiteral("最大化"));
+}
+
+QHash<int, QSize> Cquorvane_helperDlg::ButtonSizes() const
+{
+    QHash<int, QSize> sizes;
+    const auto buttons = findChildren<CYButton*>(Qt::FindDirectChildrenOnly);
+    for (const CYButton* b : buttons)
+        sizes.insert(b->property("qrvnControlId").toInt(), b->sizeHint());
+    return sizes;
+}
+
+MainLayout Cquorvane_helperDlg::CurrentLayout() const
+{
+    return MainLayout::Compute(width(), height(), m_panelShown, ButtonSizes());
+}
+
+void Cquorvane_helperDlg::LayoutControls()
+{
+    const MainLayout layout = CurrentLayout();
+    for (auto it = layout.rects.cbegin(); it != layout.rects.cend(); ++it) {
+        if (QWidget* w = ChildById(it.key()))
+            w->setGeometry(it.value());
+    }
+    PlacePanels(layout);
+    update();
+}
+
+void Cquorvane_helperDlg::LayOutLeftColumn()
+{
+    const MainLayout layout = CurrentLayout();
+    for (int id : {kToggleAsk, kToggleNormal, kToggleCustom, kLabelAsk, kLabelNormal, kLabelCustom,
+                   kCountAsk, kCountNormal, kCountCustom, kInsert}) {
+        if (QWidget* w = ChildById(id))
+            w->setGeometry(layout.Rect(id));
+    }
+    PlacePanels(layout);
+    update();
+}
+
+void Cquorvane_helperDlg::PlacePanels(const MainLayout& layout)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        TemplatePanel* panel = m_panels[i];
+        if (!panel)
+            continue;
+        if (m_panelShown[i])
+            panel->setGeometry(layout.Rect(MainLayout::kPanels[i]));
+        panel->setVisible(m_panelShown[i]);
+    }
+}
+
+void Cquorvane_helperDlg::CreatePanels()
+{
+    m_panels[0] = new askwords_Dlg(m_store, this);
+    m_panels[1] = new normalwords_Dlg(m_store, this);
+    m_customPanel = new customwords_Dlg(m_store, m_paths.configFolder, this);
+    m_panels[2] = m_customPanel;
+    for (size_t i = 0; i < 3; ++i)
+        SetControlId(m_panels[i], MainLayout::kPanels[i]);
+    connect(m_customPanel, &customwords_Dlg::customTemplatesChanged, this,
+            &Cquorvane_helperDlg::RefreshTemplateCounters);
+}
+
+void Cquorvane_helperDlg::FillProvinces()
+{
+    m_regionSwitch->setChecked(true);
+    m_provinces->setEnabled(true);
+    m_cities->setEnabled(true);
+    const QSignalBlocker block(m_provinces);
+    m_provinces->clear();
+    m_provinces->addItems(RegionTable::ProvinceEntries());
+    m_provinces->setCurrentIndex(0);
+    FillCities();
+}
+
+void Cquorvane_helperDlg::FillCities()
+{
+    m_cities->clear();
+    const QStringList cities = RegionTable::CityEntries(m_provinces->currentText());
+    m_cities->addItems(cities);
+    if (!cities.isEmpty())
+        m_cities->setCurrentIndex(0);
+}
+
+RegionChoice Cquorvane_helperDlg::CurrentRegion() const
+{
+    RegionChoice region;
+    region.enabled = m_regionSwitch->isChecked();
+    region.province = m_provinces->currentText();
+    region.city = m_cities->currentText();
+    for (int i = 0; i < m_provinces->count(); ++i)
+        region.provinceEntries.append(m_provinces->itemText(i));
+    for (int i = 0; i < m_cities->count(); ++i)
+        region.cityEntries.append(m_cities->itemText(i));
+    return region;
+}
+
+void Cquorvane_helperDlg::RefreshTemplateCounters()
+{
+    const std::array<qsizetype, 3> counts{m_store.AskTemplates().size(),
+                                          m_store.NormalTemplates().size(),
+                                          m_store.CustomTemplates().size()};
+    for (size_t i = 0; i < 3; ++i)
+        m_groupCounts[i]->setText(QString::number(counts[i]));
+    m_templateTotal = QString::number(m_store.TotalCount());
+    LayOutLeftColumn();
+}
+
+void Cquorvane_helperDlg::RefreshTickCounter()
+{
+    const int rows = m_results->RowCount();
+    m_tickCounter = rows > 0 ? QStringLiteral("%1/%2").arg(m_results->TickedCount()).arg(rows)
+                             : QStringLiteral("0/0");
+    update(width() - 300, 45, 290, 55);
+}
+
+void Cquorvane_helperDlg::SetStatusText(const QString& text)
+{
+    m_status = text;
+    update(0, height() - 20, width(), 20);
+}
+
+QString Cquorvane_helperDlg::ResultRowText(int row, int column) const
+{
+    if (column == 0)
+        return row < m_run.RowCount() ? QString::number(row + 1) : QString();
+    return column == 1 ? m_run.RowText(row) : QString();
+}
+
+bool Cquorvane_helperDlg::IsBusy() const
+{
+    return !m_start->isEnabled() || !m_copy->isEnabled() || !m_export->isEnabled();
+}
+
+// ---- painting
+
+void Cquorvane_helperDlg::PaintContent(QPainter& p)
+{
+    const int w = WindowRect().width();
+    const int h = WindowRect().height();
+    const MainLayout layout = CurrentLayout();
+
+    DrawImagePart(m_topBand, 0, 0, w, m_topBand.height(), 0, 0, m_topBand.width(),
+                  m_topBand.height());
+    if (!m_logo.isNull())
+        p.drawImage(9, 7, m_logo);
+    DrawImagePart(m_bottomBand, 0, h - 28, w, 28, 0, 0, m_bottomBand.width(),
+                  m_bottomBand.height());
+    if (!m_bottomRight.isNull())
+        p.drawImage(w - m_bottomRight.width(), h - m_bottomRight.height(), m_bottomRight);
+    const int sw = m_strip.width(), sh = m_strip.height();
+    DrawImagePart(m_strip, 1, 35, layout.x1 - 1, 44, 0, 0, sw, sh);
+    DrawImagePart(m_strip, layout.x2, 35, w - layout.x2 - 1, 44, 0, 0, sw, sh);
+    DrawImagePart(m_strip, 1, h - 60, w - 2, 30, 0, 0, sw, sh);
+    if (!m_speaker.isNull())
+        p.drawImage(20, h - 53, m_speaker);
+
+    auto text = [&p](const QString& s, int x, int y, const QColor& colour, const QFont& font) {
+        p.setFont(font);
+        p.setPen(colour);
+        p.drawText(QRect(x, y, 2000, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
+    };
+    text(kTitle, 40, 10, Qt::white, m_labelFont);
+    const int headerX = (layout.x1 - 100) / 2;
+    text(QStringLiteral("已有模板"), headerX, 50, Qt::black, m_labelFont);
+    text(m_templateTotal, headerX + 60, 50, kCountColour, m_labelFont);
+    text(QStringLiteral("个"), headerX + 80, 50, Qt::black, m_labelFont);
+    text(QStringLiteral("拓词结果:"), layout.x2 + 30, 50, Qt::black, m_labelFont);
+    p.setFont(m_labelFont);
+    p.setPen(kTickCounterColour);
+    p.drawText(QRect(w - 300, 48, 270, 30), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+               m_tickCounter);
+    text(m_status, 5, h - 20, Qt::white, m_bodyFont);
+    text(m_version, w - 105, h - 20, Qt::white, m_bodyFont);
+
+    p.setPen(QPen(kFrameColour, 1));
+    p.setBrush(Qt::NoBrush);
+    auto frame = [&p](const QRect& r) { p.drawRect(r.adjusted(-1, -1, 0, 0)); };
+    frame(layout.Rect(kResults));
+    for (size_t i = 0; i < 3; ++i) {
+        if (m_panelShown[i])
+            frame(layout.Rect(MainLayout::kPanels[i]));
+    }
+    p.drawLine(layout.x1, 35, layout.x1, h - 60);
+    p.drawLine(layout.x2, 35, layout.x2, h - 60);
+}
+
+// ---- events
+
+bool Cquorvane_helperDlg::event(QEvent* e)
+{
+    const int type = int(e->type());
+    if (type == ControlMessages::WM_LIST_CHECK_CHANGED) {
+        RefreshTickCounter();
+        return true;
+    }
+    if (type == WM_RESULTS_SHOWN) {
+        OnResultsShown();
+        return true;
+    }
+    if (type == CCommandEvent::kType) {
+        if (static_cast<CCommandEvent*>(e)->CommandId() == kDeleteTicked)
+            OnClearTicked();
+        return true;
+    }
+    return CYUiEntity::event(e);
+}
+
+bool Cquorvane_helperDlg::eventFilter(QObject* watched, QEvent* e)
+{
+    // Esc never closes the window and Space never presses a button or ticks a box; Space still
+    // types into the two text boxes.
+    if (e->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == this || isAncestorOf(w))) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Escape)
+                return true;
+            if (key == Qt::Key_Space) {
+                // Key events go to the focus widget: the receiver is where the space would land.
+                const bool typing = w == m_keywords || w == m_importPath ||
+                                    m_keywords->isAncestorOf(w) || m_importPath->isAncestorOf(w);
+                if (!typing)
+                    return true;
+            }
+        }
+    }
+    return CYUiEntity::eventFilter(watched, e);
+}
+
+void Cquorvane_helperDlg::showEvent(QShowEvent* e)
+{
+    CYUiEntity::showEvent(e);
+    if (!m_signInOffered) {
+        m_signInOffered = true;
+        m_signInTimer.start();
+    }
+}
+
+void Cquorvane_helperDlg::changeEvent(QEvent* e)
+{
+    CYUiEntity::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && IsSkinReady())
+        UpdateMaxButton();
+}
+
+void Cquorvane_helperDlg::closeEvent(QCloseEvent* e)
+{
+    // The window manager's close goes through the same sequence as the close button.
+    e->ignore();
+    reject();
+}
+
+void Cquorvane_helperDlg::reject()
+{
+    EndProgram();
+}
+
+void Cquorvane_helperDlg::EndProgram()
+{
+    done(QDialog::Rejected);
+}
+
+void Cquorvane_helperDlg::OnSignInTimer()
+{
+    // The sign-in dialog opens here, 100 ms after the window.
+}
+
+// ---- expansion
+
+void Cquorvane_helperDlg::OnStart()
+{
+    QStringList templates;
+    for (TemplatePanel* panel : m_panels)
+        panel->CollectTicked(templates);
+    const QString keywordText = TextRules::ToCrLf(m_keywords->Text());
+    const QString refusal = ExpansionRun::CheckStart(keywordText, kKeywordHint, templates);
+    if (!refusal.isEmpty()) {
+        AppMessageBox::Show(this, refusal);
+        return;
+    }
+    RefreshTickCounter();
+    SetRunControlsEnabled(false);
+    m_results->SetRowCount(0);
+    m_run.Start(keywordText, templates, CurrentRegion());
+    m_busyTimer.start();
+}
+
+void Cquorvane_helperDlg::SetRunControlsEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_export, m_copy, m_regionSwitch})
+        w->setEnabled(enabled);
+}
+
+void Cquorvane_helperDlg::ShowBusy(bool busy)
+{
+    if (busy == m_busyShown)
+        return;
+    m_busyShown = busy;
+    if (busy) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        if (m_run.IsRunning())
+            m_start->setText(QStringLiteral("正在拓词…"));
+    } else {
+        QGuiApplication::restoreOverrideCursor();
+        m_start->setText(QStringLiteral("开始拓词"));
+    }
+}
+
+void Cquorvane_helperDlg::OnRunFinished(ExpansionRun::Outcome outcome)
+{
+    m_busyTimer.stop();
+    ShowBusy(false);
+    RebuildRows();
+    ControlMessages::Post(this, WM_RESULTS_SHOWN);
+    const QString message = ExpansionRun::MessageFor(outcome, m_run.LastRunSize());
+    if (!message.isEmpty())
+        AppMessageBox::Show(this, message, QString(), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void Cquorvane_helperDlg::RebuildRows()
+{
+    m_results->SetRowCount(0);
+    m_results->SetRowCount(int(m_run.RowCount()));
+    m_results->RedrawAll();
+}
+
+void Cquorvane_helperDlg::OnResultsShown()
+{
+    m_results->RedrawAll();
+    SetRunControlsEnabled(true);
+    m_results->TickAll();
+    RefreshTickCounter();
+}
+
+void Cquorvane_helperDlg::OnClearAll()
+{
+    m_run.ClearAll();
+    RebuildRows();
+    ControlMessages::Post(this, WM_RESULTS_SHOWN);
+}
+
+void Cquorvane_helperDlg::OnClearTicked()
+{
+    m_run.ClearRows(m_results->TickedRows());
+    RebuildRows();
+    if (m_run.RowCount() == 0)
+        ControlMessages::Post(this, WM_RESULTS_SHOWN);
+    RefreshTickCounter();
+}
+
+// ---- import, copy, export
+
+void Cquorvane_helperDlg::OnImport()
+{
+    m_import->setEnabled(false);
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, kImportTitle, m_paths.importFolder, kFileFilter, nullptr, QFileDialog::ReadOnly);
+    if (chosen.isEmpty()) {
+        m_import->setEnabled(true);
+        return;
+    }
+    if (!KeywordImport::HasAcceptedExtension(chosen)) {
+        AppMessageBox::Show(this,
+                            KeywordImport::MessageText(KeywordImport::Status::WrongExtension));
+        m_import->setEnabled(true);
+        return;
+    }
+    m_importPath->SetText(chosen);
+    // The file is read on a worker: a huge or slow file must not freeze the window.
+    m_importRead.setFuture(QtConcurrent::run(
+        [path = TextRules::Trim(m_importPath->Text())] { return KeywordImport::ReadFile(path); }));
+    m_busyTimer.start();
+}
+
+void Cquorvane_helperDlg::OnImportRead()
+{
+    m_busyTimer.stop();
+    ShowBusy(false);
+    const KeywordImport::Result result = m_importRead.result();
+    if (result.status != KeywordImport::Status::Ok) {
+        AppMessageBox::Show(this, KeywordImport::MessageText(result.status),
+                            KeywordImport::MessageTitle(result.status));
+    } else {
+        m_keywords->SetText(TextRules::FromCrLf(result.BoxText()).left(kKeywordLimit));
+    }
+    m_import->setEnabled(true);
+    update();
+}
+
+void Cquorvane_helperDlg::OnCopy()
+{
+    const std::vector<int> rows = m_results->TickedRows();
+    if (rows.empty()) {
+        AppMessageBox::Show(this, ResultExport::NothingTickedMessage());
+        return;
+    }
+    m_copy->setEnabled(false);
+    m_run.StartCopy(rows);
+}
+
+void Cquorvane_helperDlg::OnCopyReady(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text);
+    // The clipboard is ours now unless the platform refused it.
+    const QMimeData* held = clipboard->mimeData();
+    const bool copied = held && held->text() == text;
+    AppMessageBox::Show(this,
+                        copied ? ResultExport::CopiedMessage() : ResultExport::CopyFailedMessage());
+    m_copy->setEnabled(true);
+}
+
+void Cquorvane_helperDlg::OnExport()
+{
+    if (m_results->TickedCount() == 0) {
+        AppMessageBox::Show(this, ResultExport::NothingTickedMessage());
+        return;
+    }
+    m_export->setEnabled(false);
+    const QString proposed =
+        QDir(m_paths.exportFolder)
+            .filePath(ResultExport::ProposedFileName(QDateTime::currentDateTime()));
+    const QString chosen = QFileDialog::getSaveFileName(this, kExportTitle, proposed, kFileFilter);
+    if (chosen.isEmpty()) {
+        m_export->setEnabled(true);
+        return;
+    }
+    m_run.StartExport(m_results->TickedRows(), chosen);
+}
+
+void Cquorvane_helperDlg::OnExportFinished(bool written, const ResultExport::Target& target)
+{
+    if (!written) {
+        AppMessageBox::Show(this, ResultExport::CreateFailedMessage());
+    } else if (AppMessageBox::Ask(this, ResultExport::OpenQuestion(target))) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(target.path));
+    }
+    m_export->setEnabled(true);
+}
+
+// ---- panels
+
+void Cquorvane_helperDlg::OnNewTemplate()
+{
+    inserttemplate_Dlg dialog(m_store, m_paths.configFolder, this);
+    connect(&dialog, &inserttemplate_Dlg::customTemplatesSaved, this, [this] {
+        m_customPanel->Reload();
+        RefreshTemplateCounters();
+    });
+    dialog.exec();
+}
+
+void Cquorvane_helperDlg::TogglePanel(int index)
+{
+    const size_t i = size_t(index);
+    m_panelShown[i] = !m_panelShown[i];
+    CYButton* toggle = m_toggles[i];
+    toggle->SetImage(SkinPath(m_panelShown[i] ? kPanelButtons[i].open : kPanelButtons[i].closed),
+                     3);
+    toggle->setText(m_panelShown[i] ? kCollapse : kExpand);
+    toggle->SetTooltip(toggle->text());
+    LayOutLeftColumn();
+}

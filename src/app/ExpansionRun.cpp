@@ -1,0 +1,136 @@
+#include "ExpansionRun.h"
+
+#include "ExpansionEngine.h"
+#include "TextRules.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <new>
+
+ExpansionRun::ExpansionRun(QObject* parent)
+    : QObject(parent)
+{
+    connect(&m_run, &QFutureWatcherBase::finished, this, [this] {
+        const RunResult r = m_run.result();
+        m_lastRunSize = r.phrases;
+        m_results = r.results;
+        emit runFinished(r.outcome);
+    });
+    connect(&m_copy, &QFutureWatcherBase::finished, this,
+            [this] { emit copyReady(m_copy.result()); });
+    connect(&m_export, &QFutureWatcherBase::finished, this, [this] {
+        const ExportResult r = m_export.result();
+        emit exportFinished(r.written, r.target);
+    });
+}
+
+ExpansionRun::~ExpansionRun()
+{
+    // A run still going when the window closes stops at the next keyword; its rows are dropped.
+    m_stop.request_stop();
+}
+
+QString ExpansionRun::CheckStart(const QString& keywordText, const QString& hint,
+                                 const QStringList& templates)
+{
+    const QStringView text = TextRules::Trimmed(keywordText);
+    if (text.isEmpty() || text == hint)
+        return kNoKeywordsMessage;
+    if (templates.isEmpty())
+        return kNoTemplatesMessage;
+    return {};
+}
+
+ExpansionRun::RunResult ExpansionRun::Work(const QString& keywordText, const QStringList& templates,
+                                           const RegionChoice& region, std::stop_token stop)
+{
+    RunResult r;
+    try {
+        const QStringList keywords =
+            ExpansionEngine::SplitKeywords(TextRules::Trimmed(keywordText));
+        const ExpansionEngine::Size size = ExpansionEngine::Measure(keywords, templates, region);
+        r.phrases = size.results;
+        if (!ResultList::CanHold(size.results, size.characters)) {
+            r.outcome = Outcome::TooLarge;
+            return r;
+        }
+        auto list = std::make_shared<ResultList>();
+        list->Reserve(qsizetype(size.results), qsizetype(size.characters));
+        const auto outcome = ExpansionEngine::Generate(
+            keywords, templates, region, [&](QStringView phrase) { return list->Append(phrase); },
+            stop);
+        if (outcome == ExpansionEngine::Outcome::Cancelled)
+            r.outcome = Outcome::Cancelled;
+        else if (outcome == ExpansionEngine::Outcome::SinkRefused)
+            r.outcome = Outcome::OutOfMemory;
+        else
+            r.results = std::move(list);
+    } catch (const std::bad_alloc&) {
+        r.outcome = Outcome::OutOfMemory;
+        r.results.reset();
+    }
+    return r;
+}
+
+void ExpansionRun::Start(const QString& keywordText, const QStringList& templates,
+                         const RegionChoice& region)
+{
+    if (IsRunning())
+        return;
+    m_results.reset();
+    m_stop = std::stop_source();
+    m_run.setFuture(
+        QtConcurrent::run(&ExpansionRun::Work, keywordText, templates, region, m_stop.get_token()));
+}
+
+QString ExpansionRun::RowText(int row) const
+{
+    if (!m_results || row < 0 || row >= m_results->Size())
+        return {};
+    return m_results->RowText(row).toString();
+}
+
+void ExpansionRun::ClearAll()
+{
+    m_results.reset();
+}
+
+void ExpansionRun::ClearRows(const std::vector<int>& rows)
+{
+    if (m_results)
+        m_results = std::make_shared<const ResultList>(m_results->Without(rows));
+}
+
+void ExpansionRun::StartCopy(const std::vector<int>& rows)
+{
+    m_copy.setFuture(QtConcurrent::run([results = m_results, rows] {
+        return results ? ResultExport::ClipboardText(results->PickRows(rows)) : QString();
+    }));
+}
+
+void ExpansionRun::StartExport(const std::vector<int>& rows, const QString& chosenPath)
+{
+    m_export.setFuture(QtConcurrent::run([results = m_results, rows, chosenPath] {
+        ExportResult r;
+        r.target = ResultExport::TargetFor(chosenPath);
+        const QStringList picked = results ? results->PickRows(rows) : QStringList();
+        r.written = ResultExport::WriteFile(r.target.path, picked);
+        return r;
+    }));
+}
+
+QString ExpansionRun::MessageFor(Outcome outcome, std::uint64_t phrases)
+{
+    switch (outcome) {
+    case Outcome::Completed:
+    case Outcome::Cancelled:
+        break;
+    case Outcome::TooLarge:
+        return QStringLiteral("本次拓词将产生 %1 条结果，超出了软件能够容纳的数量，"
+                              "请减少关键词、模板或地域后重试！")
+            .arg(phrases);
+    case Outcome::OutOfMemory:
+        return QStringLiteral("内存不足，本次拓词未能完成，请减少关键词、模板或地域后重试！");
+    }
+    return {};
+}
