@@ -1,16 +1,16 @@
 #include "CLoginDialog.h"
 
+#include "AppMessageBox.h"
 #include "CHyperLink.h"
 #include "CYButton.h"
+#include "CYCheckBox.h"
 #include "OnlineConfig.h"
-#include "OnlineMessageBox.h"
 #include "OnlineMessages.h"
 #include "SkinImage.h"
 #include "SkinnedComboBox.h"
 #include "SkinnedInputs.h"
 #include "UiFont.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -52,8 +52,8 @@ CLoginDialog::CLoginDialog(QWidget* parent, std::string accountServiceUrl,
     , m_signIn(new CYButton(QStringLiteral("登 录"), this))
     , m_account(new SkinnedComboBox(this))
     , m_password(new QLineEdit(this))
-    , m_remember(new QCheckBox(QStringLiteral("记住密码"), this))
-    , m_autoLogin(new QCheckBox(QStringLiteral("自动登录"), this))
+    , m_remember(new CYCheckBox(QStringLiteral("记住密码"), this))
+    , m_autoLogin(new CYCheckBox(QStringLiteral("自动登录"), this))
     , m_accountLabel(new QLabel(QStringLiteral("用户名："), this))
     , m_passwordLabel(new QLabel(QStringLiteral("密  码："), this))
     , m_lostPassword(new CHyperLink(QStringLiteral("忘记密码？"), this))
@@ -75,8 +75,8 @@ CLoginDialog::CLoginDialog(QWidget* parent, std::string accountServiceUrl,
     m_account->lineEdit()->setMaxLength(SignIn::kMaxAccountName);
     m_password->setEchoMode(QLineEdit::Password);
     SkinnedInputs::Style(m_password);
-    SkinnedInputs::Style(m_remember);
-    SkinnedInputs::Style(m_autoLogin);
+    for (CYCheckBox* box : {m_remember, m_autoLogin})
+        box->setFont(UiFont::Make(UiFont::Face::SongTi, 13));
     SkinnedInputs::Style(m_accountLabel, 14);
     SkinnedInputs::Style(m_passwordLabel, 14);
     for (CHyperLink* link : {m_lostPassword, m_register})
@@ -99,8 +99,9 @@ CLoginDialog::CLoginDialog(QWidget* parent, std::string accountServiceUrl,
     });
     connect(m_password, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_form.SetPassword(text); });
-    connect(m_remember, &QCheckBox::toggled, this, [this](bool on) { m_form.SetRemember(on); });
-    connect(m_autoLogin, &QCheckBox::clicked, this, [this](bool on) { m_form.ClickAutoLogin(on); });
+    connect(m_remember, &CYCheckBox::toggled, this, [this](bool on) { m_form.SetRemember(on); });
+    connect(m_autoLogin, &CYCheckBox::clicked, this,
+            [this](bool on) { m_form.ClickAutoLogin(on); });
     connect(&m_form, &LoginForm::fieldsChanged, this, &CLoginDialog::ShowFields);
     connect(&m_form, &LoginForm::attemptFailed, this, &CLoginDialog::OnAttemptFailed);
     connect(&m_form, &LoginForm::signedInNow, this, [this] {
@@ -203,7 +204,7 @@ void CLoginDialog::StartSignIn()
     case LoginForm::StartResult::Busy:
         return;
     case LoginForm::StartResult::Refused:
-        OnlineMessageBox::Show(this, message);
+        ShowMessage(message);
         return;
     case LoginForm::StartResult::Started:
         ShowWaiting(true);
@@ -215,13 +216,13 @@ void CLoginDialog::OnAttemptFailed(const QString& message)
 {
     ShowWaiting(false);
     if (!message.isEmpty())
-        OnlineMessageBox::Show(this, message);
+        ShowMessage(message);
 }
 
 void CLoginDialog::RequestClose()
 {
     if (m_form.IsBusy()) {
-        OnlineMessageBox::Show(this, OnlineMessages::kSignInBusy);
+        ShowMessage(OnlineMessages::kSignInBusy);
         return;
     }
     reject();
@@ -231,7 +232,7 @@ void CLoginDialog::closeEvent(QCloseEvent* event)
 {
     if (m_form.IsBusy()) {
         event->ignore();
-        OnlineMessageBox::Show(this, OnlineMessages::kSignInBusy);
+        ShowMessage(OnlineMessages::kSignInBusy);
         return;
     }
     CYUiEntity::closeEvent(event);
@@ -251,4 +252,9 @@ void CLoginDialog::keyPressEvent(QKeyEvent* event)
     default:
         CYUiEntity::keyPressEvent(event);
     }
+}
+
+void CLoginDialog::ShowMessage(const QString& text)
+{
+    AppMessageBox::Show(this, text, QString(), QMessageBox::Ok, QMessageBox::Warning);
 }

@@ -9,7 +9,7 @@
 
 class CHyperLink;
 class CYButton;
-class QCheckBox;
+class CYCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +62,7 @@ private:
     void ShowFields();
     void ShowWaiting(bool waiting);
     void OnAttemptFailed(const QString& message);
+    void ShowMessage(const QString& text);
 
     LoginForm m_form;
     QImage m_header;
@@ -70,8 +71,8 @@ private:
     CYButton* m_signIn;
     QComboBox* m_account;
     QLineEdit* m_password;
-    QCheckBox* m_remember;
-    QCheckBox* m_autoLogin;
+    CYCheckBox* m_remember;
+    CYCheckBox* m_autoLogin;
     QLabel* m_accountLabel;
     QLabel* m_passwordLabel;
     CHyperLink* m_lostPassword;

@@ -2,40 +2,20 @@
 
 #include "SkinnedInputs.h"
 #include "UiFont.h"
-#include "xedit.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <QListView>
 
 SkinnedComboBox::SkinnedComboBox(QWidget* parent)
     : QComboBox(parent)
 {
     setFont(UiFont::Make(UiFont::Face::SongTi, 13));
-    const QColor f = xedit::kFrameColour;
-    const QString frame = QStringLiteral("rgb(%1,%2,%3)").arg(f.red()).arg(f.green()).arg(f.blue());
-    // The arrow is drawn in paintEvent; the sheet only keeps its place.
+    setView(new QListView(this)); // lets the style sheet reach the drop-down rows
     setStyleSheet(
         SkinnedInputs::FrameStyleSheet(QStringLiteral("QComboBox")) +
-        QStringLiteral("QComboBox::drop-down { subcontrol-origin: border; width: %2px;"
-                       " border-left: 1px solid %1; background: rgb(246,248,251); }"
-                       "QComboBox::down-arrow { image: none; width: 0px; height: 0px; }"
-                       "QComboBox QAbstractItemView { border: 1px solid %1; background: white;"
-                       " selection-background-color: rgb(37,130,200); selection-color: white; }")
-            .arg(frame)
-            .arg(kDropDownWidth));
-}
-
-void SkinnedComboBox::paintEvent(QPaintEvent* event)
-{
-    QComboBox::paintEvent(event);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(isEnabled() ? QColor(76, 111, 160) : QColor(160, 160, 160), 1.6, Qt::SolidLine,
-                  Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c(width() - kDropDownWidth / 2.0, height() / 2.0);
-    QPainterPath chevron;
-    chevron.moveTo(c + QPointF(-4, -2));
-    chevron.lineTo(c + QPointF(0, 2));
-    chevron.lineTo(c + QPointF(4, -2));
-    p.drawPath(chevron);
+        QStringLiteral(
+            "QComboBox:disabled { color: rgb(160,160,160); background: rgb(246,246,246); }"
+            "QComboBox::drop-down { border: none; width: 18px; }"
+            "QComboBox::down-arrow { image: url(:/bitmaps/dropdown.png); }"
+            "QComboBox QAbstractItemView { border: 1px solid rgb(212,212,212); "
+            "selection-background-color: rgb(37,130,200); outline: none; }"));
 }

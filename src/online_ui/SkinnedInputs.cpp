@@ -3,7 +3,6 @@
 #include "UiFont.h"
 #include "xedit.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,11 +24,6 @@ void Style(QLineEdit* edit)
 {
     edit->setFont(UiFont::Make(UiFont::Face::SongTi, 13));
     edit->setStyleSheet(FrameStyleSheet(QStringLiteral("QLineEdit")));
-}
-
-void Style(QCheckBox* box)
-{
-    box->setFont(UiFont::Make(UiFont::Face::SongTi, 13));
 }
 
 void Style(QLabel* label, int pixelHeight)

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -14,7 +13,6 @@ namespace SkinnedInputs {
 QString FrameStyleSheet(const QString& widgetClass);
 
 void Style(QLineEdit* edit);
-void Style(QCheckBox* box);
 // A static text on the white window surface.
 void Style(QLabel* label, int pixelHeight = 13);
 

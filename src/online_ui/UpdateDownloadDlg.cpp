@@ -1,8 +1,8 @@
 #include "UpdateDownloadDlg.h"
 
+#include "AppMessageBox.h"
 #include "CUpdateEntity.h"
 #include "DownloadProgress.h"
-#include "OnlineMessageBox.h"
 #include "SkinImage.h"
 #include "UiFont.h"
 #include "WorkerReply.h"
@@ -67,7 +67,7 @@ void UpdateDownloadDlg::OnWorkerDone(bool recorded, const QString& message)
         m_display.MarkFailed();
     update();
     if (!message.isEmpty())
-        OnlineMessageBox::Show(this, message);
+        AppMessageBox::Show(this, message, QString(), QMessageBox::Ok, QMessageBox::Warning);
     QTimer::singleShot(kEndDelayMs, Qt::PreciseTimer, this, [this] { done(QDialog::Rejected); });
 }
 

@@ -1,8 +1,8 @@
 #include "feedback_Dlg.h"
 
+#include "AppMessageBox.h"
 #include "CYButton.h"
 #include "OnlineConfig.h"
-#include "OnlineMessageBox.h"
 #include "OnlineMessages.h"
 #include "SkinImage.h"
 #include "SkinnedComboBox.h"
@@ -139,7 +139,7 @@ void feedback_Dlg::Submit()
     case FeedbackSubmission::StartResult::Busy:
         return;
     case FeedbackSubmission::StartResult::Refused:
-        OnlineMessageBox::Show(this, message);
+        AppMessageBox::Show(this, message, QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     case FeedbackSubmission::StartResult::Started:
         ShowSending(true);
@@ -161,9 +161,9 @@ void feedback_Dlg::OnFinished(bool accepted, const QString& message)
 {
     ShowSending(false);
     if (!accepted) {
-        OnlineMessageBox::Show(this, message);
+        AppMessageBox::Show(this, message, QString(), QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    OnlineMessageBox::Show(this, message, QMessageBox::Information);
+    AppMessageBox::Show(this, message);
     accept();
 }

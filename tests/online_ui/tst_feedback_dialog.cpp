@@ -1,6 +1,3 @@
-// MessageBoxCatcher.h uses QPushButton without including it.
-#include <QPushButton>
-
 #include "CYButton.h"
 #include "MessageBoxCatcher.h"
 #include "OnlineMessages.h"
@@ -102,8 +99,10 @@ void FeedbackDialogTest::opening()
     QCOMPARE(c.kind->itemText(5), QString("电话/手机"));
     QVERIFY(c.content->IsShowingHint());
     QCOMPARE(c.content->Text(), OnlineMessages::kFeedbackHint);
-    QCOMPARE(c.submit->geometry(), QRect(88, 343, 88, 30));
-    QCOMPARE(c.cancel->geometry(), QRect(206, 343, 88, 30));
+    // Submit 57 pixels above the bottom, cancel 30 pixels right of it.
+    QCOMPARE(c.submit->pos(), QPoint(88, 343));
+    QCOMPARE(c.cancel->pos(), QPoint(88 + c.submit->SliceWidth() + 30, 343));
+    QCOMPARE(c.submit->size(), QSize(c.submit->SliceWidth(), c.submit->SliceHeight()));
     QCOMPARE(c.close->geometry().topRight(), QPoint(438, 1));
     const auto* question =
         qobject_cast<QLabel*>(dialog.ChildById(feedback_Dlg::IDC_QUESTION_LABEL));

@@ -1,10 +1,8 @@
-// MessageBoxCatcher.h uses QPushButton without including it.
-#include <QPushButton>
-
 #include "AccountStore.h"
 #include "CHyperLink.h"
 #include "CLoginDialog.h"
 #include "CYButton.h"
+#include "CYCheckBox.h"
 #include "Envelope.h"
 #include "MessageBoxCatcher.h"
 #include "OnlineMessages.h"
@@ -12,7 +10,6 @@
 #include "ServicesProcess.h"
 #include "StubHttpServer.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -36,8 +33,8 @@ struct Controls {
     explicit Controls(CLoginDialog& d)
         : account(qobject_cast<QComboBox*>(d.ChildById(CLoginDialog::IDC_ACCOUNT)))
         , password(qobject_cast<QLineEdit*>(d.ChildById(CLoginDialog::IDC_PASSWORD)))
-        , remember(qobject_cast<QCheckBox*>(d.ChildById(CLoginDialog::IDC_REMEMBER)))
-        , autoLogin(qobject_cast<QCheckBox*>(d.ChildById(CLoginDialog::IDC_AUTO_LOGIN)))
+        , remember(qobject_cast<CYCheckBox*>(d.ChildById(CLoginDialog::IDC_REMEMBER)))
+        , autoLogin(qobject_cast<CYCheckBox*>(d.ChildById(CLoginDialog::IDC_AUTO_LOGIN)))
         , signIn(qobject_cast<CYButton*>(d.ChildById(CLoginDialog::IDC_SIGN_IN)))
         , close(qobject_cast<CYButton*>(d.ChildById(CLoginDialog::IDC_CLOSE)))
     {
@@ -50,8 +47,8 @@ struct Controls {
 
     QComboBox* account;
     QLineEdit* password;
-    QCheckBox* remember;
-    QCheckBox* autoLogin;
+    CYCheckBox* remember;
+    CYCheckBox* autoLogin;
     CYButton* signIn;
     CYButton* close;
 };
@@ -65,7 +62,7 @@ void TypeInto(QLineEdit* edit, const QString& text)
     OnlineUiFixture::TypeText(edit, text);
 }
 
-void SetTicked(QCheckBox* box, bool on)
+void SetTicked(CYCheckBox* box, bool on)
 {
     if (box->isChecked() != on)
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));

@@ -1,6 +1,3 @@
-// MessageBoxCatcher.h uses QPushButton without including it.
-#include <QPushButton>
-
 #include "DownloadProgress.h"
 #include "Gbk.h"
 #include "MessageBoxCatcher.h"
