@@ -26,17 +26,21 @@ QString CUpdateEntity::Download(const std::string& url)
     std::string localPath;
     QString message;
     if (download.Download(updateurl, savedir, localPath, message))
-        UpdateHandOver::WriteUpdateRecord(m_dataRoot, localPath);
+        recorded = UpdateHandOver::WriteUpdateRecord(m_dataRoot, localPath);
     return message;
 }
 
 QString CUpdateEntity::RunFromReply(int productId, const Json::Value& reply,
-                                    const QString& downloadFolder, const QString& dataRoot)
+                                    const QString& downloadFolder, const QString& dataRoot,
+                                    bool* recorded)
 {
     CUpdateEntity entity(dataRoot);
     entity.appid = productId;
     entity.appname = ReadString(reply, "appname");
     entity.newversion = ReadString(reply, "newversion");
     entity.savedir = downloadFolder.toUtf8().toStdString();
-    return entity.Download(ReadString(reply, "updateurl"));
+    const QString message = entity.Download(ReadString(reply, "updateurl"));
+    if (recorded)
+        *recorded = entity.recorded;
+    return message;
 }

@@ -22,15 +22,18 @@ public:
     // incomplete download records nothing.
     QString Download(const std::string& url);
 
-    // The download window's worker: fills the record from the reply and downloads.
+    // The download window's worker: fills the record from the reply and downloads. recorded,
+    // when given, tells whether the package arrived and update.txt names it.
     static QString RunFromReply(int productId, const Json::Value& reply,
-                                const QString& downloadFolder, const QString& dataRoot);
+                                const QString& downloadFolder, const QString& dataRoot,
+                                bool* recorded = nullptr);
 
     int appid = 0;
     std::string appname;
     std::string newversion;
     std::string updateurl;
-    std::string savedir; // UTF-8
+    std::string savedir;   // UTF-8
+    bool recorded = false; // set by Download once update.txt names the package
 
 private:
     QString m_dataRoot;

@@ -1,30 +1,40 @@
 #include "CmvkUpdateDlg.h"
 
+#include "ProgramIcon.h"
+#include "UiFont.h"
+
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 CmvkUpdateDlg::CmvkUpdateDlg(Settings settings, QWidget* parent)
-    : QDialog(parent)
+    : CYUiEntity(parent)
     , m_settings(std::move(settings))
     , m_installer(m_settings.paths, UpdateLog(m_settings.logFolder), m_ops)
 {
-    setWindowTitle(QStringLiteral("Update"));
-    setFixedSize(272, 68);
+    setWindowIcon(ProgramIcon());
     m_text = new QLabel(QStringLiteral("Morvik正在升级，请稍候......"), this);
     m_text->setObjectName(QStringLiteral("text%1").arg(TextControlId));
+    SetControlId(m_text, TextControlId);
     m_text->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_text);
+    m_text->setFont(UiFont::Make(UiFont::Face::SongTi, 14));
+    m_text->setStyleSheet(QStringLiteral("QLabel { color: black; background: transparent; }"));
+    InitSkin(false, false);
+}
+
+void CmvkUpdateDlg::LoadSkinImages()
+{
+    SetTitleAndSize(kTitle, kWidth, kHeight);
+    const int band = m_captionBand.isNull() ? kCaptionDragHeight : m_captionBand.height();
+    MoveChild(TextControlId, 1, band, kWidth - 2, kHeight - band - 1);
 }
 
 void CmvkUpdateDlg::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    CYUiEntity::showEvent(event);
     if (m_begun)
         return;
     m_begun = true;
@@ -36,8 +46,12 @@ void CmvkUpdateDlg::Begin()
 {
     m_installer.LogFolders();
     m_installer.RemoveLeftovers();
-    QThread::msleep(static_cast<unsigned long>(m_settings.startWait.count()));
+    // Waited on a timer rather than asleep, so the window keeps its picture meanwhile.
+    QTimer::singleShot(m_settings.startWait, this, &CmvkUpdateDlg::CheckMainProgram);
+}
 
+void CmvkUpdateDlg::CheckMainProgram()
+{
     if (m_installer.MainProgramRunning()) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Update"),
                         QStringLiteral("系统需要升级，请先关闭正在运行的Quorvane程序!"),

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "CYUiEntity.h"
 #include "FileOps.h"
 #include "UpdateInstaller.h"
-
-#include <QDialog>
 
 #include <chrono>
 
@@ -11,7 +10,7 @@ class QLabel;
 
 // The updater's only window: it says that an update runs while the installer checks that the
 // main program has ended, then hides while the installer does its work.
-class CmvkUpdateDlg : public QDialog {
+class CmvkUpdateDlg : public CYUiEntity {
     Q_OBJECT
 public:
     struct Settings {
@@ -25,17 +24,22 @@ public:
     explicit CmvkUpdateDlg(Settings settings, QWidget* parent = nullptr);
 
     static constexpr int TextControlId = 1000;
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 96;
+    inline static const QString kTitle = QStringLiteral("Quorvane升级");
 
 signals:
     // The work is over (installed, nothing to install, or refused); the program should end.
     void WorkEnded();
 
 protected:
+    void LoadSkinImages() override;
     void showEvent(QShowEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Begin();
+    void CheckMainProgram();
     void OnWorkTimer();
     void ShowAbout();
 
