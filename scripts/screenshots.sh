@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Photographs the program's windows on a 1366 x 768 X server, driven with real input events:
-# the main window empty, after a 36-row run and with two panels collapsed, and the new-template
-# dialog, the main menu and the about box. Build first (scripts/run.sh or scripts/test.sh).
+# Photographs the program's windows on a 1366 x 768 X server of its own, driven with real input
+# events against the reference services: the sign-in window, the main window empty, signed in,
+# after a 36-row run and with two panels collapsed, the main menu, the about box, the feedback
+# window and the new-template dialog; then the update windows and the dialog states that need
+# a staged service, from their own tools. Build first (scripts/run.sh or scripts/test.sh).
 # Usage: scripts/screenshots.sh [OUT_DIR]   (default build/screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,12 +14,27 @@ e2e_setup "$root/build/bin"
 trap e2e_cleanup EXIT
 shot() { import -window root "$out/$1"; echo "wrote $out/$1"; }
 
+start_services
 "$E2E_BIN/QRVNassistant" &
 wait_window '^Quorvane$' >/dev/null || fail "the main window did not appear"
+wait_window '^登录Morvik账号$' >/dev/null || fail "no sign-in window"
+sleep 0.5
+shot main-sign-in.png
+sign_in demo demo123
+wait_window '^demo-FarlaneMorvikQuorvane$' 20 >/dev/null || fail "the sign-in failed"
+xdotool mousemove 700 740
 sleep 1
-shot main-empty.png
-convert "$out/main-empty.png" -crop 1366x140+0+628 "$out/main-bottom-promotion.png"
+shot main-signed-in.png
+convert "$out/main-signed-in.png" -crop 1366x140+0+628 "$out/main-bottom-promotion.png"
 echo "wrote $out/main-bottom-promotion.png"
+
+click 1214 16 # the feedback button
+feedback=$(wait_window '^反馈建议$' 5) || fail "no feedback window"
+sleep 0.5
+shot main-feedback.png
+eval "$(xdotool getwindowgeometry --shell "$feedback")"
+click $((X + WIDTH - 16)) $((Y + 16)) # its close button
+sleep 0.3
 
 click 1252 16 # the caption's menu button
 sleep 0.5
@@ -55,3 +72,4 @@ sleep 1
 shot newtemplate-from-main.png
 
 "$E2E_BIN/qrvn_newtemplate_shots" --screenshots "$out"
+"$E2E_BIN/qrvn_online_shots" --screenshots "$out"

@@ -2,17 +2,32 @@
 
 #include "AccountStore.h"
 #include "AppMessageBox.h"
+#include "CLoginDialog.h"
 #include "Cquorvane_helperDlg.h"
+#include "MachineInfo.h"
+#include "OnlineConfig.h"
+#include "OpenUrlInBrowser.h"
+#include "ProductInfo.h"
 #include "SingleInstance.h"
 #include "SkinImage.h"
+#include "StartupSplash.h"
+#include "UpdateCheck.h"
+#include "UpdateDownloadDlg.h"
+#include "UpdateHandOver.h"
+#include "UsageNotice.h"
 
 #include <QApplication>
+
+namespace {
+const QString kConnecting = QStringLiteral("正在连接服务器");
+const QString kCheckingUpdate = QStringLiteral("正在检查更新");
+} // namespace
 
 int Cquorvane_helperApp::Run()
 {
     // Nothing is created or touched before this check.
-    SingleInstance instance;
-    if (!instance.TryAcquire()) {
+    auto instance = std::make_unique<SingleInstance>();
+    if (!instance->TryAcquire()) {
         AppMessageBox::Show(nullptr, SingleInstance::kAlreadyRunningMessage);
         return 0;
     }
@@ -23,16 +38,78 @@ int Cquorvane_helperApp::Run()
     SkinImage::SetFolder(m_paths.skinFolder);
     m_templates.Load(m_paths.configFolder);
 
+    // The services may be slow or silent: each exchange runs on a worker while a small window
+    // says what the program waits for.
+    StartupSplash splash;
+    m_macList = MachineInfo::GetMacAddressList().toStdString();
+    m_startId = splash.RunWhileWaiting(kConnecting, [this] {
+        return UsageNotice::SendStartNotification(m_client, OnlineConfig::kAccountServiceUrl,
+                                                  m_macList, ProductInfo::kVersion);
+    });
+
+    UpdateHandOver::CleanUpLeftovers(m_paths.programFolder);
+    const UpdateStep update = CheckForUpdate(splash);
+
+    CNetworkClient::InitTlsLocks();
     const QString storeMessage = AccountStore::OpenAccountStore(m_paths.dataRoot);
     if (!storeMessage.isEmpty())
         AppMessageBox::Show(nullptr, storeMessage);
 
+    UpdateHandOver::DetachedProcessStarter starter;
+    const bool handedOver =
+        UpdateHandOver::StartUpdaterIfPending(m_paths.dataRoot, m_paths.programFolder, starter);
+    if (!handedOver && update == UpdateStep::GoOn)
+        RunMainWindow();
+
+    // A new start need not wait for the end report of this one.
+    instance.reset();
+    SendExitNotification();
+    return 0;
+}
+
+Cquorvane_helperApp::UpdateStep Cquorvane_helperApp::CheckForUpdate(StartupSplash& splash)
+{
+    const UpdateCheck::Result result = splash.RunWhileWaiting(kCheckingUpdate, [this] {
+        return UpdateCheck::CheckForUpdate(ProductInfo::kProductId,
+                                           OnlineConfig::kDownloadServiceUrl,
+                                           UpdateCheck::MarkerFilePath(m_paths.dataRoot));
+    });
+    switch (result.outcome) {
+    case UpdateCheck::Result::Outcome::NoUpdate:
+        break;
+    case UpdateCheck::Result::Outcome::Forced: {
+        const QString site = QString::fromUtf8(OnlineConfig::kMakerSiteUrl);
+        AppMessageBox::Show(nullptr, UpdateCheck::ForcedUpdateMessage(site));
+        OpenUrlInBrowser(site);
+        return UpdateStep::Forced;
+    }
+    case UpdateCheck::Result::Outcome::Offered: {
+        UpdateDownloadDlg download(ProductInfo::kProductId, result.reply, m_paths.downloadFolder,
+                                   m_paths.dataRoot);
+        download.exec();
+        break;
+    }
+    }
+    return UpdateStep::GoOn;
+}
+
+void Cquorvane_helperApp::RunMainWindow()
+{
     // The window is not run as a modal dialog: a modal dialog's loop ends when it is hidden,
     // and the tray icon hides and shows the window. Its end ends the program instead.
     Cquorvane_helperDlg window(m_templates, m_paths);
+    window.SetSignInRunner([](QWidget* owner) {
+        CLoginDialog signIn(owner);
+        return signIn.exec();
+    });
     QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     window.ShowMaximised();
     QCoreApplication::exec();
-    return 0;
+}
+
+void Cquorvane_helperApp::SendExitNotification()
+{
+    UsageNotice::SendExitNotification(m_client, OnlineConfig::kAccountServiceUrl, m_macList,
+                                      m_startId);
 }

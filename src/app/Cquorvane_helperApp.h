@@ -1,10 +1,17 @@
 #pragma once
 
 #include "AppPaths.h"
+#include "CNetworkClient.h"
 #include "TemplateStore.h"
 
+#include <string>
+
+class StartupSplash;
+
 // The program from start to end: refuses a second copy, lays out the data folders, loads the
-// templates, opens the account store, runs the main window and ends when it closes.
+// templates, reports the start of use, cleans up after an update, asks for a newer version,
+// opens the account store, hands over to the updater or runs the main window, and reports the
+// end of use.
 class Cquorvane_helperApp {
 public:
     // Start-up, the main window's loop and the exit steps; the process's exit code.
@@ -14,6 +21,15 @@ public:
     TemplateStore& Templates() { return m_templates; }
 
 private:
+    enum class UpdateStep { GoOn, Forced };
+    UpdateStep CheckForUpdate(StartupSplash& splash);
+    void RunMainWindow();
+    void SendExitNotification();
+
     AppPaths m_paths;
     TemplateStore m_templates;
+    // The client of the start and end reports; one request at a time.
+    CNetworkClient m_client;
+    std::string m_macList;
+    std::string m_startId; // kept from the start report's reply for the end report
 };

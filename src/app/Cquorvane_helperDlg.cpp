@@ -18,12 +18,14 @@
 #include "RegionTable.h"
 #include "SignIn.h"
 #include "SkinImage.h"
+#include "SkinnedComboBox.h"
 #include "TemplateStore.h"
 #include "TextRules.h"
 #include "UiFont.h"
 #include "aboutDlg.h"
 #include "askwords_Dlg.h"
 #include "customwords_Dlg.h"
+#include "feedback_Dlg.h"
 #include "inserttemplate_Dlg.h"
 #include "normalwords_Dlg.h"
 #include "xedit.h"
@@ -39,7 +41,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -110,9 +111,9 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     SetControlId(m_importPath, kImportPath);
     m_import = MakeButton(kImport, QStringLiteral("导入"));
     MakeLabel(kRegionLabel, QStringLiteral("设置地域"));
-    m_provinces = new QComboBox(this);
+    m_provinces = new SkinnedComboBox(this);
     SetControlId(m_provinces, kProvince);
-    m_cities = new QComboBox(this);
+    m_cities = new SkinnedComboBox(this);
     SetControlId(m_cities, kCity);
     m_regionSwitch = new CYCheckBox(QStringLiteral("启用地域"), this);
     SetControlId(m_regionSwitch, kRegionSwitch);
@@ -130,15 +131,6 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
 
     for (QComboBox* box : {m_provinces, m_cities}) {
         box->setFont(m_listFont);
-        box->setView(new QListView(box)); // lets the style sheet reach the drop-down rows
-        box->setStyleSheet(QStringLiteral(
-            "QComboBox { border: 1px solid rgb(212,212,212); background: white; padding: 0 4px; "
-            "color: black; }"
-            "QComboBox:disabled { color: rgb(160,160,160); background: rgb(246,246,246); }"
-            "QComboBox::drop-down { border: none; width: 18px; }"
-            "QComboBox::down-arrow { image: url(:/bitmaps/dropdown.png); }"
-            "QComboBox QAbstractItemView { border: 1px solid rgb(212,212,212); "
-            "selection-background-color: rgb(37,130,200); outline: none; }"));
         box->setMaxVisibleItems(15);
     }
 
@@ -188,6 +180,10 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     });
     connect(m_min, &CYButton::clicked, this, &QWidget::showMinimized);
     connect(m_menu, &CYButton::clicked, this, [this] { ShowMainMenu(false); });
+    connect(m_feedback, &CYButton::clicked, this, [this] {
+        feedback_Dlg feedback(this);
+        feedback.exec();
+    });
     connect(m_start, &CYButton::clicked, this, &Cquorvane_helperDlg::OnStart);
     connect(m_insert, &CYButton::clicked, this, &Cquorvane_helperDlg::OnNewTemplate);
     connect(m_import, &CYButton::clicked, this, &Cquorvane_helperDlg::OnImport);

@@ -26,6 +26,7 @@ QString aboutDlg::VersionLine()
 void aboutDlg::LoadSkinImages()
 {
     SetTitleAndSize(QString(), 400, 200);
+    setWindowTitle(kTitle);
     m_close->SetImage(SkinImage::PathOf(QStringLiteral("top_close.png")), 4);
     m_close->MoveTo(WindowRect().width() - m_close->SliceWidth() - 1, 1);
     m_close->SetTooltip(QStringLiteral("关闭"));

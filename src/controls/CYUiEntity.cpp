@@ -68,7 +68,9 @@ void CYUiEntity::InitSkin(bool resizable, bool childPanel)
 void CYUiEntity::SetTitleAndSize(const QString& title, int width, int height)
 {
     m_title = title;
-    setWindowTitle(title);
+    // A dialog that paints its own title keeps the window title it set for the taskbar.
+    if (!title.isEmpty())
+        setWindowTitle(title);
     if (width > 0 && height > 0) {
         resize(width, height);
         if (!m_childPanel)

@@ -130,6 +130,7 @@ CLoginDialog::CLoginDialog(QWidget* parent, std::string accountServiceUrl,
 void CLoginDialog::LoadSkinImages()
 {
     SetTitleAndSize(QString(), kWidth, kHeight);
+    setWindowTitle(kCaption);
     m_line = SkinImage::LoadNamed(QStringLiteral("line.png"));
     m_header = SkinImage::LoadNamed(QStringLiteral("top_bg_logo.png"));
     m_close->SetImage(SkinImage::PathOf(QStringLiteral("top_close.png")), 4);

@@ -74,6 +74,7 @@ void UpdateDownloadDlg::OnWorkerDone(bool recorded, const QString& message)
 void UpdateDownloadDlg::LoadSkinImages()
 {
     SetTitleAndSize(QString(), kWidth, kHeight);
+    setWindowTitle(kTitle);
     m_bar = SkinImage::Load(SkinImage::Folder() + QStringLiteral("/liuc_bar.png"));
 }
 

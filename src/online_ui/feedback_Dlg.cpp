@@ -83,6 +83,7 @@ feedback_Dlg::feedback_Dlg(QWidget* parent, std::string feedbackServiceUrl)
 void feedback_Dlg::LoadSkinImages()
 {
     SetTitleAndSize(QString(), kWidth, kHeight);
+    setWindowTitle(kCaption);
     const int w = WindowRect().width();
     const int h = WindowRect().height();
     m_close->SetImage(SkinImage::PathOf(QStringLiteral("top_close.png")), 4);

@@ -202,6 +202,7 @@ QStringList inserttemplate_Dlg::Words(WordList list) const
 void inserttemplate_Dlg::LoadSkinImages()
 {
     SetTitleAndSize(QString(), kWidth, kHeight);
+    setWindowTitle(QStringLiteral("新增模板"));
     m_close->SetImage(SkinImage::PathOf(QStringLiteral("top_close.png")), 4);
     for (CYButton* b : {m_addToList, m_ok, m_cancel}) {
         b->SetImage(SkinImage::PathOf(QStringLiteral("btn_tongyong.png")), 4, false, true);

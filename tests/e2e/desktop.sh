@@ -29,15 +29,52 @@ e2e_setup() {
 
 e2e_cleanup() {
     # The programs first, the X server last, so that none of them sees its display vanish.
+    # Nothing here may fail the run: the outcome was decided before.
+    set +e
     local pids
-    pids=$(jobs -p | grep -vx "$E2E_XVFB" || true)
+    pids=$(jobs -p | grep -vx "$E2E_XVFB")
     if [ -n "$pids" ]; then
         kill $pids 2>/dev/null
+        for _ in $(seq 1 50); do
+            kill -0 $pids 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 $pids 2>/dev/null
         wait $pids 2>/dev/null
     fi
     kill "$E2E_XVFB" 2>/dev/null
     wait "$E2E_XVFB" 2>/dev/null
     rm -rf "$E2E_WORK"
+}
+
+# The reference maker services on the program's compiled-in address, with the demo account.
+SERVICES_URL=http://127.0.0.1:18080
+start_services() {
+    E2E_SERVICES="$E2E_WORK/services"
+    if curl -s -o /dev/null --max-time 1 "$SERVICES_URL/"; then
+        fail "something already answers on $SERVICES_URL; stop it before the end-to-end runs"
+    fi
+    "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
+    "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen 127.0.0.1:18080 \
+        >"$E2E_WORK/services.log" 2>&1 &
+    for _ in $(seq 1 100); do
+        curl -s -o /dev/null --max-time 1 "$SERVICES_URL/" && return 0
+        sleep 0.1
+    done
+    fail "the reference services did not start"
+}
+services_sql() { sqlite3 "$E2E_SERVICES/services.db" "$1"; }
+
+# Signs in through the sign-in window that follows the main window.
+sign_in() {
+    local window
+    window=$(wait_window '^登录Morvik账号$' 20) || fail "no sign-in window"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.3
+    xdotool type --delay 50 "$1"
+    xdotool key Tab
+    xdotool type --delay 50 "$2"
+    xdotool key Return
 }
 
 fail() {
@@ -56,8 +93,19 @@ wait_window() {
     return 1
 }
 
-click() { xdotool mousemove --sync "$1" "$2" click 1; sleep 0.2; }
-wheel_down() { xdotool mousemove --sync "$1" "$2" click 5; sleep 0.1; }
+# No --sync: it waits for the pointer to move, forever when it is already there.
+click() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.05
+    xdotool click 1
+    sleep 0.2
+}
+wheel_down() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.05
+    xdotool click 5
+    sleep 0.1
+}
 
 # Main window at 1366 x 768 (maximised, no window manager): where its controls are.
 KEYWORD_BOX=(610 300)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# End to end on a real X server: starts the built QRVNassistant, types keywords, ticks templates
-# and presses "开始拓词" and "复制选中词" with real input events, then reads the clipboard. Also
-# starts a second copy and checks that it is refused without touching its data folders.
+# End to end on a real X server against the reference services: starts the built QRVNassistant,
+# signs in, types keywords, ticks templates and presses "开始拓词" and "复制选中词" with real
+# input events, then reads the clipboard. Starts a second copy and checks that it is refused
+# without touching its data folders, then quits, and checks that the services recorded the start
+# and the end of the use.
 # Usage: main_window.sh BIN_DIR   (starts an Xvfb of its own)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,11 +12,26 @@ here=$(cd "$(dirname "$0")" && pwd)
 e2e_setup "$1"
 trap e2e_cleanup EXIT
 
+start_services
 "$E2E_BIN/QRVNassistant" &
 main=$!
 wait_window '^Quorvane$' >/dev/null || fail "the main window did not appear"
 [ -f "$E2E_DOCS/config/template.ini" ] || fail "template.ini was not created"
-sleep 0.5
+# A wrong password is refused with a message; the sign-in window stays for another try.
+sign_in demo wrong-password
+refused=$(wait_window '^QRVNassistant$' 20) || fail "no message for a wrong password"
+xdotool windowactivate --sync "$refused" key Return 2>/dev/null || xdotool key Return
+sleep 0.3
+if xdotool search --onlyvisible --name 'FarlaneMorvikQuorvane$' >/dev/null 2>&1; then
+    fail "a wrong password signed in"
+fi
+window=$(wait_window '^登录Morvik账号$' 5) || fail "the sign-in window went away"
+# The password box of the centred 350 x 240 window, typed again.
+click 688 387
+xdotool key ctrl+a
+xdotool type --delay 50 demo123
+xdotool key Return
+wait_window '^demo-FarlaneMorvikQuorvane$' 20 >/dev/null || fail "the caption did not follow the sign-in"
 
 # Two keywords typed with the keyboard, one question-word and one ordinary-word template.
 click "${KEYWORD_BOX[@]}"
@@ -48,4 +65,13 @@ xdotool windowactivate --sync "$refusal" key Return 2>/dev/null || xdotool key R
 for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$second" 2>/dev/null; then fail "the second copy did not end after its refusal"; fi
 kill -0 "$main" 2>/dev/null || fail "the first copy ended"
+
+# Quit: the close button, then Yes to "确认关闭Quorvane吗？".
+click 1348 16
+question=$(wait_window '^询问$' 10) || fail "no question on closing"
+xdotool windowactivate --sync "$question" key Return 2>/dev/null || xdotool key Return
+for _ in $(seq 1 100); do kill -0 "$main" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$main" 2>/dev/null; then fail "the program did not end"; fi
+[ "$(services_sql 'SELECT count(*) FROM usage WHERE started IS NOT NULL AND ended IS NOT NULL')" -ge 1 ] ||
+    fail "the services did not record both the start and the end of the use"
 echo "main window end to end: ok"

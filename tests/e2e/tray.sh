@@ -14,9 +14,12 @@ trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 \
     --SetDockType false --transparent false &
 panel=$(wait_window "^panel$" 10) || fail "no notification area"
 sleep 1 # until the panel owns the notification-area selection
+start_services
 "$E2E_BIN/QRVNassistant" &
 program=$!
 wait_window '^Quorvane$' >/dev/null || fail "the main window did not appear"
+sign_in demo demo123
+wait_window '^demo-FarlaneMorvikQuorvane$' 20 >/dev/null || fail "the sign-in did not succeed"
 
 # The icon: the program's 22 x 22 window inside the panel. A search by name passes over windows
 # that carry their name only as _NET_WM_NAME, so every window is looked at.
@@ -37,12 +40,16 @@ raise() { xdotool windowraise "$panel"; sleep 0.2; }
 raise
 click $ix $iy
 sleep 0.5
-if xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1; then fail "a left click did not hide the window"; fi
+if xdotool search --onlyvisible --name 'FarlaneMorvikQuorvane$' >/dev/null 2>&1; then
+    fail "a left click did not hide the window"
+fi
 click $ix $iy
-wait_window '^Quorvane$' 5 >/dev/null || fail "a second left click did not show the window"
+wait_window 'FarlaneMorvikQuorvane$' 5 >/dev/null || fail "a second left click did not show the window"
 
 raise
-xdotool mousemove --sync $ix $iy click 3
+xdotool mousemove $ix $iy
+sleep 0.05
+xdotool click 3
 sleep 0.5
 xdotool key Up Return # the last item, "退出软件"
 question=$(wait_window '^询问$' 5) || fail "no question after 退出软件"
