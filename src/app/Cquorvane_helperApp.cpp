@@ -17,9 +17,10 @@
 #include "UsageNotice.h"
 
 #include <QApplication>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-const QString kConnecting = QStringLiteral("正在连接服务器");
 const QString kCheckingUpdate = QStringLiteral("正在检查更新");
 } // namespace
 
@@ -38,16 +39,18 @@ int Cquorvane_helperApp::Run()
     SkinImage::SetFolder(m_paths.skinFolder);
     m_templates.Load(m_paths.configFolder);
 
-    // The services may be slow or silent: each exchange runs on a worker while a small window
-    // says what the program waits for.
-    StartupSplash splash;
+    // The start report goes out now; its reply, the id the end report names, is only needed at
+    // the end, so a silent account service never holds up the start.
     m_macList = MachineInfo::GetMacAddressList().toStdString();
-    m_startId = splash.RunWhileWaiting(kConnecting, [this] {
+    QFuture<std::string> startReport = QtConcurrent::run([this] {
         return UsageNotice::SendStartNotification(m_client, OnlineConfig::kAccountServiceUrl,
                                                   m_macList, ProductInfo::kVersion);
     });
 
     UpdateHandOver::CleanUpLeftovers(m_paths.programFolder);
+    // The update check must be answered before the program goes on: it waits on a worker while a
+    // small window says so.
+    StartupSplash splash;
     const UpdateStep update = CheckForUpdate(splash);
 
     CNetworkClient::InitTlsLocks();
@@ -63,6 +66,7 @@ int Cquorvane_helperApp::Run()
 
     // A new start need not wait for the end report of this one.
     instance.reset();
+    m_startId = startReport.result();
     SendExitNotification();
     return 0;
 }

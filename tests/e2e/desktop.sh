@@ -13,6 +13,12 @@ start_xvfb() {
     read -r number <"$fifo"
     rm -f "$fifo"
     export DISPLAY=":$number"
+    for _ in $(seq 1 50); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "FAIL: the X server on $DISPLAY did not come up" >&2
+    exit 1
 }
 
 e2e_setup() {
