@@ -51,10 +51,26 @@ for _ in 1 2 3 4 5; do
 done
 [ -n "$box" ] || fail "no message after the copy"
 got=$(xclip -selection clipboard -o | od -An -tx1 | tr -d ' \n')
-want=$(printf '手机\r\n手机怎么样\r\n手机推荐\r\n电脑\r\n电脑怎么样\r\n电脑推荐\r\n' | od -An -tx1 | tr -d ' \n')
+phrases='手机\r\n手机怎么样\r\n手机推荐\r\n电脑\r\n电脑怎么样\r\n电脑推荐\r\n'
+want=$(printf "$phrases" | od -An -tx1 | tr -d ' \n')
 [ "$got" = "$want" ] || fail "clipboard holds: $(xclip -selection clipboard -o)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 sleep 0.3
+
+# Export: the save dialog proposes a name in the export folder; a path typed over it is taken,
+# ".txt" added. No to the question leaves the file unopened.
+click "${EXPORT_BUTTON[@]}"
+dialog=$(wait_window '^请选择保存目录$' 10) || fail "no save dialog"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+xdotool key ctrl+a
+xdotool type --delay 20 "$E2E_DOCS/export/e2e.csv"
+xdotool key Return
+question=$(wait_window '^QRVNassistant$' 10) || fail "no question after the export"
+xdotool windowactivate --sync "$question" key Escape 2>/dev/null || xdotool key Escape
+sleep 0.3
+[ -f "$E2E_DOCS/export/e2e.csv.txt" ] || fail "the export file was not written"
+cmp -s "$E2E_DOCS/export/e2e.csv.txt" <(printf "$phrases" | iconv -f UTF-8 -t GBK) ||
+    fail "the export file does not hold the phrases in GBK"
 
 # A second copy with a home of its own: refused before it creates anything.
 HOME="$E2E_WORK/second" "$E2E_BIN/QRVNassistant" &
