@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <QHash>
+
 #include <vector>
 
 // An INI file in code page 936 with CR LF line ends, read the way the Windows profile functions
@@ -46,10 +48,13 @@ private:
     };
 
     static Line ParseLine(QString text);
+    void IndexSections();
     qsizetype FindSection(QStringView section) const;
     qsizetype FindKey(qsizetype sectionLine, QStringView key) const;
     bool Save() const;
 
     QString m_path;
     std::vector<Line> m_lines;
+    // Case-folded section name -> its first section line: the first of repeated sections wins.
+    QHash<QString, qsizetype> m_firstSection;
 };
