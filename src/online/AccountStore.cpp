@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +19,22 @@ namespace AccountStore {
 std::string DatabasePath;
 
 namespace {
+
+// A store that another process keeps locked, or that is not a database or is damaged, is not
+// opened at all, so that nothing ever writes into it and makes it worse.
+bool OpenStore(Database& db, const std::string& path)
+{
+    if (!db.Open(path))
+        return false;
+    bool sound = false;
+    {
+        Statement check(db, "PRAGMA quick_check(1)");
+        sound = check.NextRow() && check.ColumnText(0) == "ok";
+    }
+    if (!sound)
+        db.Close();
+    return sound;
+}
 
 bool Contains(const std::string& text, std::string_view part)
 {
@@ -109,7 +127,7 @@ bool ApplySchemaScript(const std::string& dbPath, const std::string& script, std
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
 
     Database db;
-    if (!db.Open(dbPath))
+    if (!OpenStore(db, dbPath))
         return false;
 
     std::istringstream statements(text);
@@ -149,6 +167,11 @@ QString OpenAccountStore(const QString& dataRoot)
         (dataRoot + QDir::separator() + QStringLiteral("QRVN.db")).toUtf8().toStdString();
     if (!ApplySchemaScript(DatabasePath, std::string(kCreateAccountTable), "text"))
         return OnlineMessages::kStoreOpenFailed;
+    // A store that cannot be written (a read-only file or medium) would lose every sign-in
+    // silently; the user is told at start, and the program goes on with what it can read.
+    Database db;
+    if (!OpenStore(db, DatabasePath) || sqlite3_db_readonly(db.Handle(), "main") != 0)
+        return OnlineMessages::kStoreOpenFailed;
     return {};
 }
 
@@ -156,7 +179,7 @@ bool ListAccounts(const std::string& dbPath, std::vector<StoredAccount>& account
 {
     accounts.clear();
     Database db;
-    if (!db.Open(dbPath))
+    if (!OpenStore(db, dbPath))
         return false;
     Statement query(db, "select accname,accpwd,autologin from MVKaccount order by autologin desc, "
                         "lasttime desc");
@@ -169,7 +192,7 @@ StoredAccount LoadAccount(const std::string& dbPath, const std::string& name)
 {
     StoredAccount account{name, {}, 0};
     Database db;
-    if (!db.Open(dbPath))
+    if (!OpenStore(db, dbPath))
         return account;
     Statement query(db, "select accpwd,autologin from MVKaccount where accname=?");
     query.BindText(1, name, true);
@@ -184,7 +207,7 @@ bool SaveAccount(const std::string& dbPath, const std::string& name, const std::
                  int autoLogin)
 {
     Database db;
-    if (!db.Open(dbPath))
+    if (!OpenStore(db, dbPath))
         return false;
     Statement save(db, "REPLACE INTO MVKaccount(accname,accpwd,autologin,lasttime)VALUES(?,?,?,"
                        "datetime('now','+8 hour'))");
@@ -199,7 +222,7 @@ bool SaveAccount(const std::string& dbPath, const std::string& name, const std::
 void StoreAutoLogin(const std::string& dbPath, const std::string& name, int autoLogin)
 {
     Database db;
-    if (!db.Open(dbPath))
+    if (!OpenStore(db, dbPath))
         return;
     Statement update(db, "update MVKaccount set autologin=? where accname=?");
     update.BindInt(1, autoLogin != 0 ? 1 : 0);
@@ -210,7 +233,7 @@ void StoreAutoLogin(const std::string& dbPath, const std::string& name, int auto
 QString CancelAutoLogin(const std::string& dbPath, const std::string& name)
 {
     Database db;
-    if (!db.Open(dbPath))
+    if (!OpenStore(db, dbPath))
         return OnlineMessages::kLocalStoreUnavailable;
     // The name is bound, never pasted into the SQL, so a quote in it cannot break the query.
     std::string flag;
