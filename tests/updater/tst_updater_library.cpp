@@ -29,6 +29,10 @@ public:
     {
         return !m_inUse.contains(path) && FileOps::RemoveFile(path);
     }
+    bool ReplaceFile(const QString& source, const QString& target) override
+    {
+        return !m_inUse.contains(target) && FileOps::ReplaceFile(source, target);
+    }
     bool Rename(const QString& path, const QString& newPath) override
     {
         if (!FileOps::Rename(path, newPath))
