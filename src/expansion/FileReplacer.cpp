@@ -27,8 +27,15 @@ QIODevice& FileReplacer::Device()
 
 bool FileReplacer::Commit()
 {
-    if (!m_inPlace)
+    if (!m_inPlace) {
+        // QSaveFile::commit() reports success when only its final flush fails (a full disk), and
+        // then puts the cut-off file in place of the old one; a failed flush gives up instead.
+        if (!m_save.flush()) {
+            m_save.cancelWriting();
+            return false;
+        }
         return m_save.commit();
+    }
     // A buffered error only shows when the data is handed to the system.
     const bool flushed = m_direct.flush();
     m_direct.close();

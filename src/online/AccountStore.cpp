@@ -20,20 +20,27 @@ std::string DatabasePath;
 
 namespace {
 
-// A store that another process keeps locked, or that is not a database or is damaged, is not
-// opened at all, so that nothing ever writes into it and makes it worse.
-bool OpenStore(Database& db, const std::string& path)
+enum class Store {
+    Unopened, // the file cannot be opened at all
+    Unusable, // another process keeps it locked, or it is not a database or is damaged
+    Ready,
+};
+
+// An unusable store is never written to, so that nothing makes a damaged file worse; start-up
+// tells the user about it (OpenAccountStore), and the program goes on without remembering.
+Store OpenStore(Database& db, const std::string& path)
 {
     if (!db.Open(path))
-        return false;
+        return Store::Unopened;
     bool sound = false;
     {
         Statement check(db, "PRAGMA quick_check(1)");
         sound = check.NextRow() && check.ColumnText(0) == "ok";
     }
-    if (!sound)
-        db.Close();
-    return sound;
+    if (sound)
+        return Store::Ready;
+    db.Close();
+    return Store::Unusable;
 }
 
 bool Contains(const std::string& text, std::string_view part)
@@ -127,7 +134,7 @@ bool ApplySchemaScript(const std::string& dbPath, const std::string& script, std
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
 
     Database db;
-    if (!OpenStore(db, dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return false;
 
     std::istringstream statements(text);
@@ -170,7 +177,8 @@ QString OpenAccountStore(const QString& dataRoot)
     // A store that cannot be written (a read-only file or medium) would lose every sign-in
     // silently; the user is told at start, and the program goes on with what it can read.
     Database db;
-    if (!OpenStore(db, DatabasePath) || sqlite3_db_readonly(db.Handle(), "main") != 0)
+    if (OpenStore(db, DatabasePath) != Store::Ready ||
+        sqlite3_db_readonly(db.Handle(), "main") != 0)
         return OnlineMessages::kStoreOpenFailed;
     return {};
 }
@@ -179,7 +187,7 @@ bool ListAccounts(const std::string& dbPath, std::vector<StoredAccount>& account
 {
     accounts.clear();
     Database db;
-    if (!OpenStore(db, dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return false;
     Statement query(db, "select accname,accpwd,autologin from MVKaccount order by autologin desc, "
                         "lasttime desc");
@@ -192,7 +200,7 @@ StoredAccount LoadAccount(const std::string& dbPath, const std::string& name)
 {
     StoredAccount account{name, {}, 0};
     Database db;
-    if (!OpenStore(db, dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return account;
     Statement query(db, "select accpwd,autologin from MVKaccount where accname=?");
     query.BindText(1, name, true);
@@ -207,8 +215,11 @@ bool SaveAccount(const std::string& dbPath, const std::string& name, const std::
                  int autoLogin)
 {
     Database db;
-    if (!OpenStore(db, dbPath))
+    const Store store = OpenStore(db, dbPath);
+    if (store == Store::Unopened)
         return false;
+    if (store == Store::Unusable)
+        return true; // like a failing step: the sign-in completes, nothing is remembered
     Statement save(db, "REPLACE INTO MVKaccount(accname,accpwd,autologin,lasttime)VALUES(?,?,?,"
                        "datetime('now','+8 hour'))");
     save.BindText(1, name, true);
@@ -222,7 +233,7 @@ bool SaveAccount(const std::string& dbPath, const std::string& name, const std::
 void StoreAutoLogin(const std::string& dbPath, const std::string& name, int autoLogin)
 {
     Database db;
-    if (!OpenStore(db, dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return;
     Statement update(db, "update MVKaccount set autologin=? where accname=?");
     update.BindInt(1, autoLogin != 0 ? 1 : 0);
@@ -233,7 +244,7 @@ void StoreAutoLogin(const std::string& dbPath, const std::string& name, int auto
 QString CancelAutoLogin(const std::string& dbPath, const std::string& name)
 {
     Database db;
-    if (!OpenStore(db, dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return OnlineMessages::kLocalStoreUnavailable;
     // The name is bound, never pasted into the SQL, so a quote in it cannot break the query.
     std::string flag;
