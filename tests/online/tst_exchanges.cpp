@@ -149,6 +149,9 @@ void ExchangesTest::replyJudgement_data()
         << OnlineMessages::kSignInFailed;
     QTest::newRow("not JSON") << seal(R"("servertime" "time" broken)")
                               << OnlineMessages::kSignInFailed;
+    // JsonCpp's reader throws beyond its stack limit; a reply must never end the program.
+    QTest::newRow("nested 1,000 deep")
+        << seal(std::string(1000, '[') + R"("servertime""time")") << OnlineMessages::kSignInFailed;
     QTest::newRow("time not a string")
         << seal(R"({"servertime":"x","time":5})") << OnlineMessages::kSignInFailed;
     QTest::newRow("echo under wrong key")
