@@ -54,6 +54,7 @@ class StoreFaultsTest : public QObject {
 private slots:
     void unusableStore_data();
     void unusableStore();
+    void fullDiskDuringSave();
 };
 
 void StoreFaultsTest::unusableStore_data()
@@ -157,6 +158,37 @@ void StoreFaultsTest::unusableStore()
         QVERIFY(AccountStore::ListAccounts(path, accounts));
         QCOMPARE(accounts.size(), size_t(201));
     }
+}
+
+// A disk that fills up while a sign-in is remembered: the sign-in completes, and the accounts
+// stored before are all there and sound afterwards (SQLite's journal undoes the cut-off write).
+void StoreFaultsTest::fullDiskDuringSave()
+{
+    TestDisk disk;
+    QVERIFY(disk.IsValid());
+    const std::string path = disk.FilePath(u"QRVN.db"_qs).toStdString();
+    QVERIFY(AccountStore::OpenAccountStore(disk.Path()).isEmpty());
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(
+            AccountStore::SaveAccount(path, "user" + std::to_string(i), std::string(32, 'D'), 0));
+
+    QVERIFY(disk.Fill(0));
+    CurrentAccountRecord account;
+    const std::string nonce = Envelope::Md5HexUpper("2014-05-06 09:03:07");
+    signedIn = false;
+    // A long name, so that the new row needs pages the disk no longer has.
+    const QString name(2000, u'名');
+    const SignIn::ReplyOutcome outcome =
+        SignIn::HandleReply(SoundReply(nonce), nonce, {path, name, u"D"_qs, true, false}, account);
+    disk.Unfill();
+    QVERIFY(outcome.signedIn);
+    signedIn = false;
+
+    QVERIFY(AccountStore::OpenAccountStore(disk.Path()).isEmpty());
+    std::vector<AccountStore::StoredAccount> accounts;
+    QVERIFY(AccountStore::ListAccounts(path, accounts));
+    QCOMPARE(accounts.size(), size_t(50));
+    QCOMPARE(QDir(disk.Path()).entryList(QDir::Files), QStringList{u"QRVN.db"_qs});
 }
 
 QTEST_GUILESS_MAIN(StoreFaultsTest)
