@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
-#include <QHash>
 
 #include <vector>
 

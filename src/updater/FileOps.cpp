@@ -1,5 +1,7 @@
 #include "FileOps.h"
 
+#include "NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,15 +11,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path NativePath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // Renames source to target, replacing a file there. Between file systems the file is copied
 // beside target first, with its permission bits (a plain copy would drop the executable bit),

@@ -1,6 +1,7 @@
 #include "ZipExtract.h"
 
 #include "Gbk.h"
+#include "NativePath.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -30,17 +31,6 @@ struct Entry {
     QString relativePath; // forward slashes, no empty components
     bool isFolder;
 };
-
-// Paths go to the file system as they are: Qt's own path functions would take a name that
-// starts with ':' for a resource.
-fs::path NativePath(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 // The entry's path below the destination, or an empty string when the name is unusable or
 // would escape the destination.
