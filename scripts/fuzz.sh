@@ -35,17 +35,20 @@ run_one() {
   [ -d fuzz/regressions/"$target" ] && seeds+=("$root"/fuzz/regressions/"$target")
   local dict=()
   [ -f fuzz/dict/"$target".dict ] && dict=(-dict="$root"/fuzz/dict/"$target".dict)
-  # -timeout: an input that takes 10 s is a hang; -rss_limit_mb: a few hundred MiB is a fault.
-  ASAN_OPTIONS=detect_leaks=1 nice -n 10 build-fuzz/fuzz/fuzz_"$target" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -max_len=16384 \
-    -print_final_stats=1 -artifact_prefix="$findings"/ "${dict[@]}" \
+  # -timeout: an input that takes 10 s is a hang; -malloc_limit_mb: one allocation of 256 MiB is
+  # a fault. The RSS limit leaves room for what AddressSanitizer keeps of freed memory, which
+  # grows over millions of runs with no leak behind it; a smaller quarantine keeps it lower.
+  local start=$SECONDS
+  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 nice -n 10 build-fuzz/fuzz/fuzz_"$target" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=256 \
+    -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings"/ "${dict[@]}" \
     "$corpus" "${seeds[@]}" > build-fuzz/logs/"$target".log 2>&1 || true
-  local runs corpus_size found
+  local elapsed=$((SECONDS - start)) runs corpus_size found
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/logs/"$target".log | tail -1)
   corpus_size=$(find "$corpus" -type f | wc -l)
   found=$(find "$findings" -type f | wc -l)
   printf '%-24s %12s runs in %5ss, corpus %5d, findings %d\n' \
-    "$target" "${runs:-?}" "$seconds" "$corpus_size" "$found"
+    "$target" "${runs:-?}" "$elapsed" "$corpus_size" "$found"
 }
 export -f run_one
 
