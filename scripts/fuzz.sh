@@ -36,10 +36,13 @@ run_one() {
   local dict=()
   [ -f fuzz/dict/"$target".dict ] && dict=(-dict="$root"/fuzz/dict/"$target".dict)
   # -timeout: an input that takes 10 s is a hang; -malloc_limit_mb: one allocation of 256 MiB is
-  # a fault. The RSS limit leaves room for what AddressSanitizer keeps of freed memory, which
-  # grows over millions of runs with no leak behind it; a smaller quarantine keeps it lower.
+  # a fault, and so is a process of 2.5 GiB. AddressSanitizer records where each block was
+  # allocated by walking frame pointers, which Debian's libraries (JsonCpp) do not keep: the
+  # walk then runs into junk, every record differs, and the store of records grows without end.
+  # Two frames keep it bounded; run a finding again with the default to see the whole stack.
   local start=$SECONDS
-  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 nice -n 10 build-fuzz/fuzz/fuzz_"$target" \
+  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64:malloc_context_size=2 \
+    nice -n 10 build-fuzz/fuzz/fuzz_"$target" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -malloc_limit_mb=256 \
     -max_len=16384 -print_final_stats=1 -artifact_prefix="$findings"/ "${dict[@]}" \
     "$corpus" "${seeds[@]}" > build-fuzz/logs/"$target".log 2>&1 || true
