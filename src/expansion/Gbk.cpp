@@ -113,7 +113,13 @@ char* EncodeTo(QStringView text, char* dst)
 QString Decode(QByteArrayView bytes)
 {
     QStringDecoder decoder("GBK");
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    // The codec keeps an unfinished lead byte at the end for a next call that never comes. A line
+    // feed is never a trail byte, so it makes the codec give that byte up as a replacement
+    // character, as every other malformed byte is given.
+    text += decoder.decode(QByteArrayView("\n", 1));
+    text.chop(1);
+    return text;
 }
 
 bool CanEncode(QStringView text)

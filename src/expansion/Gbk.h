@@ -15,6 +15,8 @@ QByteArray Encode(QStringView text);
 void EncodeAppend(QStringView text, QByteArray& out);
 // Writes the encoding of text to dst, which has room for 2 * text.size() bytes; returns the end.
 char* EncodeTo(QStringView text, char* dst);
+// Every byte that is not part of a GBK character, also an unfinished one at the end, becomes a
+// replacement character (U+FFFD); a line feed always stands for itself.
 QString Decode(QByteArrayView bytes);
 
 // True when the text reads back unchanged after encoding, i.e. nothing in it becomes '?' (or

@@ -1,18 +1,20 @@
 #include "IniFile.h"
 
+#include "FileReplacer.h"
 #include "FileText.h"
 #include "Gbk.h"
 #include "TextRules.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <map>
 
 namespace {
 
-bool SameName(QStringView a, QStringView b)
+QString Folded(QStringView name)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return name.toString().toCaseFolded();
 }
 
 QString Unquoted(QStringView value)
@@ -35,12 +37,17 @@ bool IsEntryNumber(QStringView key)
     return true;
 }
 
+// A failed write (a full disk) leaves the file as it was.
 bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    FileReplacer file(path);
+    if (!file.Open())
         return false;
-    return file.write(bytes) == bytes.size();
+    if (file.Device().write(bytes) != bytes.size()) {
+        file.Cancel();
+        return false;
+    }
+    return file.Commit();
 }
 
 } // namespace
@@ -60,12 +67,18 @@ IniFile::IniFile(QString path)
             line.chop(1);
         m_lines.push_back(ParseLine(line.toString()));
     }
+    IndexSections();
 }
 
 IniFile::Line IniFile::ParseLine(QString text)
 {
+    // The file is always written in GBK, where some characters vanish (a byte-order mark, a
+    // soft hyphen) and others become '?' (a no-break space). A line is taken for what it will be
+    // once written, so that a section line stays one and a key stays in its section; only the
+    // value keeps the characters as read.
+    const QString written = Gbk::Decode(Gbk::Encode(text));
     Line line;
-    const QStringView trimmed = TextRules::Trimmed(text);
+    const QStringView trimmed = TextRules::Trimmed(written);
     if (trimmed.startsWith(u'[')) {
         const qsizetype close = trimmed.indexOf(u']');
         line.isSection = true;
@@ -75,26 +88,33 @@ IniFile::Line IniFile::ParseLine(QString text)
         const qsizetype eq = trimmed.indexOf(u'=');
         line.isKey = true;
         line.key = TextRules::Trim(eq < 0 ? trimmed : trimmed.first(eq));
-        if (eq >= 0)
-            line.rawValue = trimmed.sliced(eq + 1).toString();
+        // No character turns into '=' on the way, so the first '=' is the same in both texts.
+        const qsizetype rawEq = text.indexOf(u'=');
+        if (eq >= 0 && rawEq >= 0)
+            line.rawValue = text.sliced(rawEq + 1);
     }
     line.text = std::move(text);
     return line;
 }
 
+void IniFile::IndexSections()
+{
+    m_firstSection.clear();
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].isSection && !m_firstSection.contains(Folded(m_lines[i].section)))
+            m_firstSection.insert(Folded(m_lines[i].section), qsizetype(i));
+    }
+}
+
 qsizetype IniFile::FindSection(QStringView section) const
 {
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].isSection && SameName(m_lines[i].section, section))
-            return qsizetype(i);
-    }
-    return -1;
+    return m_firstSection.value(Folded(section), -1);
 }
 
 qsizetype IniFile::FindKey(qsizetype sectionLine, QStringView key) const
 {
     for (size_t i = size_t(sectionLine) + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
-        if (m_lines[i].isKey && SameName(m_lines[i].key, key))
+        if (m_lines[i].isKey && Folded(m_lines[i].key) == Folded(key))
             return qsizetype(i);
     }
     return -1;
@@ -120,10 +140,26 @@ QString IniFile::CutValue(QStringView raw, qsizetype bufferChars)
 
 QStringList IniFile::NumberedSection(QStringView section, qsizetype bufferChars) const
 {
+    // One pass over the section instead of one search per key, so that a long hand-made list
+    // reads in linear time. The first of repeated keys wins, as for Value().
+    const qsizetype sectionLine = FindSection(section);
+    if (sectionLine < 0)
+        return {};
+    QHash<QString, qsizetype> keys;
+    for (size_t i = size_t(sectionLine) + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
+        if (m_lines[i].isKey && !keys.contains(Folded(m_lines[i].key)))
+            keys.insert(Folded(m_lines[i].key), qsizetype(i));
+    }
     QStringList list;
-    for (int n = 1;; ++n) {
-        const QString value =
-            TextRules::Trim(Value(section, QString::number(n), QStringView(), bufferChars));
+    const qsizetype limit = std::max<qsizetype>(bufferChars - 1, 0);
+    for (qsizetype n = 1;; ++n) {
+        const auto found = keys.constFind(QString::number(n));
+        if (found == keys.constEnd())
+            return list;
+        QString value = Unquoted(TextRules::Trimmed(m_lines[size_t(*found)].rawValue));
+        if (value.size() > limit)
+            value.truncate(limit);
+        value = TextRules::Trim(value);
         if (value.isEmpty())
             return list;
         list.append(value);
@@ -141,7 +177,7 @@ QStringList IniFile::NumberedEntries(QStringView section, qsizetype bufferChars)
     bool inSection = false;
     for (const Line& line : m_lines) {
         if (line.isSection) {
-            inSection = SameName(line.section, section);
+            inSection = Folded(line.section) == Folded(section);
             continue;
         }
         if (!inSection || !line.isKey || !IsEntryNumber(line.key))
@@ -163,9 +199,12 @@ QStringList IniFile::NumberedEntries(QStringView section, qsizetype bufferChars)
 QStringList IniFile::Sections() const
 {
     QStringList names;
+    QSet<QString> seen;
     for (const Line& line : m_lines) {
-        if (line.isSection && !names.contains(line.section, Qt::CaseInsensitive))
+        if (line.isSection && !seen.contains(Folded(line.section))) {
+            seen.insert(Folded(line.section));
             names.append(line.section);
+        }
     }
     return names;
 }
@@ -177,6 +216,7 @@ bool IniFile::SetValue(QStringView section, QStringView key, QStringView value)
     if (sectionLine < 0) {
         m_lines.push_back(ParseLine(u'[' + section.toString() + u']'));
         m_lines.push_back(ParseLine(text));
+        IndexSections();
         return Save();
     }
     const qsizetype keyLine = FindKey(sectionLine, key);
@@ -191,6 +231,7 @@ bool IniFile::SetValue(QStringView section, QStringView key, QStringView value)
             insertAt = i + 1;
     }
     m_lines.insert(m_lines.begin() + qsizetype(insertAt), ParseLine(text));
+    IndexSections();
     return Save();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -57,10 +58,13 @@ private:
     static Line ParseLine(QString text);
     // A raw value as the reader returns it: trimmed, unquoted, cut to the buffer.
     static QString CutValue(QStringView raw, qsizetype bufferChars);
+    void IndexSections();
     qsizetype FindSection(QStringView section) const;
     qsizetype FindKey(qsizetype sectionLine, QStringView key) const;
     bool Save() const;
 
     QString m_path;
     std::vector<Line> m_lines;
+    // Case-folded section name -> its first section line: the first of repeated sections wins.
+    QHash<QString, qsizetype> m_firstSection;
 };

@@ -1,6 +1,7 @@
 #include "ResultExport.h"
 
 #include "ExportWriter.h"
+#include "FileReplacer.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,15 +36,18 @@ ResultExport::Target ResultExport::TargetFor(const QString& chosenPath)
 
 bool ResultExport::WriteFile(const QString& path, const QStringList& picked)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A file of the same name from an earlier export survives an export that fails half-way.
+    FileReplacer file(path);
+    if (!file.Open())
         return false;
-    ExportWriter writer(file);
+    ExportWriter writer(file.Device());
     for (const QString& phrase : picked)
         writer.Write(phrase);
-    const bool written = writer.Finish();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (!writer.Finish()) {
+        file.Cancel();
+        return false;
+    }
+    return file.Commit();
 }
 
 QString ResultExport::OpenQuestion(const Target& target)

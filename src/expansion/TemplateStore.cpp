@@ -61,15 +61,18 @@ bool CreateEmpty(const QString& path)
 } // namespace
 
 QStringList TemplateStore::WriteDefaults(const QString& path, const QString& section,
-                                         const QStringList& defaults)
+                                         const QStringList& defaults, bool* written)
 {
     IniFile ini(path);
     QStringList kept;
+    bool all = true;
     for (qsizetype i = 0; i < defaults.size(); ++i) {
         const QString key = QString::number(i + 1);
-        ini.SetValue(section, key, defaults[i]);
+        all = ini.SetValue(section, key, defaults[i]) && all;
         kept.append(TextRules::Trim(ini.Value(section, key, defaults[i], kTemplateBuffer)));
     }
+    if (written)
+        *written = all;
     return kept;
 }
 
@@ -104,8 +107,13 @@ void TemplateStore::Load(const QString& configFolder)
                      {kNormalWordsFile, kNormalSection, DefaultNormalWords()}};
     for (const auto& list : wordLists) {
         const QString path = InFolder(configFolder, list.file);
+        bool written = true;
         if (!QFile::exists(path) && CreateEmpty(path))
-            WriteDefaults(path, list.section, list.defaults);
+            WriteDefaults(path, list.section, list.defaults, &written);
+        // A list left empty by a full disk would stay empty for good; without it, the next
+        // start writes the defaults again.
+        if (!written)
+            QFile::remove(path);
     }
 }
 

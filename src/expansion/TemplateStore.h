@@ -44,8 +44,10 @@ public:
     qsizetype TotalCount() const { return m_ask.size() + m_normal.size() + m_custom.size(); }
 
 private:
+    // Sets each default through the profile writer and reads it back; written (when given) tells
+    // whether the file took them all.
     static QStringList WriteDefaults(const QString& path, const QString& section,
-                                     const QStringList& defaults);
+                                     const QStringList& defaults, bool* written = nullptr);
 
     QStringList m_ask;
     QStringList m_normal;

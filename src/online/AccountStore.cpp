@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +19,29 @@ namespace AccountStore {
 std::string DatabasePath;
 
 namespace {
+
+enum class Store {
+    Unopened, // the file cannot be opened at all
+    Unusable, // another process keeps it locked, or it is not a database or is damaged
+    Ready,
+};
+
+// An unusable store is never written to, so that nothing makes a damaged file worse; start-up
+// tells the user about it (OpenAccountStore), and the program goes on without remembering.
+Store OpenStore(Database& db, const std::string& path)
+{
+    if (!db.Open(path))
+        return Store::Unopened;
+    bool sound = false;
+    {
+        Statement check(db, "PRAGMA quick_check(1)");
+        sound = check.NextRow() && check.ColumnText(0) == "ok";
+    }
+    if (sound)
+        return Store::Ready;
+    db.Close();
+    return Store::Unusable;
+}
 
 bool Contains(const std::string& text, std::string_view part)
 {
@@ -109,7 +134,7 @@ bool ApplySchemaScript(const std::string& dbPath, const std::string& script, std
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
 
     Database db;
-    if (!db.Open(dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return false;
 
     std::istringstream statements(text);
@@ -149,6 +174,12 @@ QString OpenAccountStore(const QString& dataRoot)
         (dataRoot + QDir::separator() + QStringLiteral("QRVN.db")).toUtf8().toStdString();
     if (!ApplySchemaScript(DatabasePath, std::string(kCreateAccountTable), "text"))
         return OnlineMessages::kStoreOpenFailed;
+    // A store that cannot be written (a read-only file or medium) would lose every sign-in
+    // silently; the user is told at start, and the program goes on with what it can read.
+    Database db;
+    if (OpenStore(db, DatabasePath) != Store::Ready ||
+        sqlite3_db_readonly(db.Handle(), "main") != 0)
+        return OnlineMessages::kStoreOpenFailed;
     return {};
 }
 
@@ -156,7 +187,7 @@ bool ListAccounts(const std::string& dbPath, std::vector<StoredAccount>& account
 {
     accounts.clear();
     Database db;
-    if (!db.Open(dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return false;
     Statement query(db, "select accname,accpwd,autologin from MVKaccount order by autologin desc, "
                         "lasttime desc");
@@ -169,7 +200,7 @@ StoredAccount LoadAccount(const std::string& dbPath, const std::string& name)
 {
     StoredAccount account{name, {}, 0};
     Database db;
-    if (!db.Open(dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return account;
     Statement query(db, "select accpwd,autologin from MVKaccount where accname=?");
     query.BindText(1, name, true);
@@ -184,8 +215,11 @@ bool SaveAccount(const std::string& dbPath, const std::string& name, const std::
                  int autoLogin)
 {
     Database db;
-    if (!db.Open(dbPath))
+    const Store store = OpenStore(db, dbPath);
+    if (store == Store::Unopened)
         return false;
+    if (store == Store::Unusable)
+        return true; // like a failing step: the sign-in completes, nothing is remembered
     Statement save(db, "REPLACE INTO MVKaccount(accname,accpwd,autologin,lasttime)VALUES(?,?,?,"
                        "datetime('now','+8 hour'))");
     save.BindText(1, name, true);
@@ -199,7 +233,7 @@ bool SaveAccount(const std::string& dbPath, const std::string& name, const std::
 void StoreAutoLogin(const std::string& dbPath, const std::string& name, int autoLogin)
 {
     Database db;
-    if (!db.Open(dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return;
     Statement update(db, "update MVKaccount set autologin=? where accname=?");
     update.BindInt(1, autoLogin != 0 ? 1 : 0);
@@ -210,7 +244,7 @@ void StoreAutoLogin(const std::string& dbPath, const std::string& name, int auto
 QString CancelAutoLogin(const std::string& dbPath, const std::string& name)
 {
     Database db;
-    if (!db.Open(dbPath))
+    if (OpenStore(db, dbPath) != Store::Ready)
         return OnlineMessages::kLocalStoreUnavailable;
     // The name is bound, never pasted into the SQL, so a quote in it cannot break the query.
     std::string flag;

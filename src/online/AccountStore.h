@@ -19,12 +19,14 @@ inline constexpr std::string_view kCreateAccountTable =
 extern std::string DatabasePath;
 
 // Creates missing tables and adds missing columns to existing ones. mode "text": script is the
-// script; "file": script names a file holding it; anything else does nothing. False only when
-// the database cannot be opened.
+// script; "file": script names a file holding it; anything else does nothing. False when the
+// database cannot be opened, or is locked by another process, damaged or no database at all
+// (such a file is never written to).
 bool ApplySchemaScript(const std::string& dbPath, const std::string& script, std::string_view mode);
 
 // Sets DatabasePath for dataRoot and brings the table up to date. Returns the message to show
-// ("数据库打开失败！") or an empty text.
+// ("数据库打开失败！", also for a store that cannot be written, is locked, damaged or no
+// database) or an empty text. The program goes on either way.
 QString OpenAccountStore(const QString& dataRoot);
 
 struct StoredAccount {
@@ -39,6 +41,8 @@ bool ListAccounts(const std::string& dbPath, std::vector<StoredAccount>& account
 // Digest and flag of one account; a missing account reads as "" and 0.
 StoredAccount LoadAccount(const std::string& dbPath, const std::string& name);
 // Inserts or replaces the account with the sign-in time; false when the store cannot be opened.
+// A store that is locked, damaged or read-only is left as it is, and true is returned (a failing
+// step does not stop the sign-in).
 bool SaveAccount(const std::string& dbPath, const std::string& name, const std::string& digest,
                  int autoLogin);
 // Stores the auto sign-in choice at once; nothing happens for an account not stored yet.

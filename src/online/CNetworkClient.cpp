@@ -8,11 +8,22 @@
 
 namespace {
 
+// Where a transfer's bytes go, and how many it may bring.
+struct Sink {
+    std::string* text;
+    size_t limit;
+};
+
 size_t AppendTo(char* data, size_t size, size_t count, void* target)
 {
-    if (target == nullptr)
+    auto* sink = static_cast<Sink*>(target);
+    if (sink == nullptr || sink->text == nullptr)
         return 0;
-    static_cast<std::string*>(target)->append(data, size * count);
+    // Taking less than was offered ends the transfer with a write error: a reply beyond any
+    // the services send never fills the memory.
+    if (sink->text->size() + size * count > sink->limit)
+        return 0;
+    sink->text->append(data, size * count);
     return size * count;
 }
 
@@ -88,8 +99,8 @@ int CNetworkClient::Perform(std::string& body, std::string& headers)
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 120L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, 120L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, m_connectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, m_timeoutSeconds);
     curl_easy_setopt(h, CURLOPT_URL, m_url.c_str());
     if (StartsWithHttpsAnyCase(m_url)) {
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
@@ -117,10 +128,12 @@ int CNetworkClient::Perform(std::string& body, std::string& headers)
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, m_postData.c_str());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, static_cast<long>(m_postData.size()));
     }
+    Sink bodySink{&body, kMaxBodyBytes};
+    Sink headerSink{&headers, kMaxHeaderBytes};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendTo);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &bodySink);
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &AppendTo);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &headers);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &headerSink);
 
     const CURLcode result = curl_easy_perform(h);
     if (result == CURLE_OK) {

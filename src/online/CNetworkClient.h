@@ -24,6 +24,11 @@ public:
     // nothing to install and this always succeeds. Kept so start-up has one place to call.
     static bool InitTlsLocks();
 
+    // The most a reply may bring; a longer one fails like a broken transfer (libcurl's write
+    // error). The services' replies are a few hundred bytes.
+    static constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+    static constexpr size_t kMaxHeaderBytes = 1024 * 1024;
+
     // The filter applied to each line of the cookie engine's list before the hand-off.
     static std::string FilterCookieLines(const std::string& cookieList);
     // The header block of the final response, without its closing blank line.
@@ -47,7 +52,9 @@ public:
         "is_xhr: 1",
         "is_referer: https://www.baidu.com/index.php?tn=baidu&ch=2",
     };
-    int ResponseCode = -1; // HTTP status of the last completed transfer
+    long m_connectTimeoutSeconds = 120;
+    long m_timeoutSeconds = 120; // the whole transfer
+    int ResponseCode = -1;       // HTTP status of the last completed transfer
     bool m_verbose = false;
     bool m_noCookieSave = false;
 

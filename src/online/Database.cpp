@@ -17,7 +17,7 @@ bool Database::Open(const std::string& path)
         Close();
         return false;
     }
-    sqlite3_busy_timeout(m_db, 900000);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     return true;
 }
 

@@ -13,7 +13,12 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Creates the file when missing; a writer waits up to 15 minutes for a lock.
+    // Every store operation runs on the user-interface thread, so a database that another
+    // process keeps locked must fail in seconds, not freeze the program (the original wait was
+    // 15 minutes).
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    // Creates the file when missing; a statement waits up to kBusyTimeoutMs for a lock.
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }

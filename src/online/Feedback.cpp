@@ -88,7 +88,14 @@ Outcome Submit(CNetworkClient& client, const std::string& feedbackServiceUrl, co
         fmt::format("act=opinion&code={0}", Envelope::EncryptToHex(Envelope::ACCOUNT_KEY, text)));
     std::string body;
     std::string headers;
-    if (client.Perform(body, headers) != 0) {
+    const int performResult = client.Perform(body, headers);
+    return JudgeReply(performResult, body);
+}
+
+Outcome JudgeReply(int performResult, const std::string& body)
+{
+    Outcome outcome;
+    if (performResult != 0) {
         outcome.message = OnlineMessages::kFeedbackNetworkError;
     } else if (body != "200") {
         outcome.message = OnlineMessages::kFeedbackDataError;

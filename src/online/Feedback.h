@@ -46,6 +46,10 @@ struct Outcome {
     QString message; // shown either way; an information box when accepted
 };
 
+// The service's answer: performResult is CNetworkClient::Perform's result; only a body of exactly
+// "200" is an acceptance.
+Outcome JudgeReply(int performResult, const std::string& body);
+
 // Checks, then posts to the feedback service with the window's client.
 Outcome Submit(CNetworkClient& client, const std::string& feedbackServiceUrl, const Input& input,
                const SystemInfo& info, const std::string& macList);

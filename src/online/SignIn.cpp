@@ -3,6 +3,7 @@
 #include "AccountStore.h"
 #include "CNetworkClient.h"
 #include "Envelope.h"
+#include "JsonReply.h"
 #include "OnlineMessages.h"
 
 #include <json/json.h>
@@ -96,8 +97,7 @@ ReplyOutcome HandleReply(const std::string& reply, const std::string& nonce,
         return outcome;
     }
     Json::Value object;
-    Json::Reader reader;
-    if (!reader.parse(text, object, false) || !object.isObject() || !object["time"].isString()) {
+    if (!JsonReply::Parse(text, object) || !object.isObject() || !object["time"].isString()) {
         outcome.message = OnlineMessages::kSignInFailed;
         return outcome;
     }

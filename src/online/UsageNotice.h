@@ -10,6 +10,9 @@ namespace UsageNotice {
 // The start reply's id: from two characters past the first ':' up to the next '"' or the end.
 std::string ReadStartId(const std::string& decryptedReply);
 
+// The start id of an enciphered start reply as it came from the service.
+std::string StartIdFromReply(const std::string& body);
+
 // Sends the start report with the application's client; returns the start id ("" on failure).
 std::string SendStartNotification(CNetworkClient& client, const std::string& accountServiceUrl,
                                   const std::string& macList, const std::string& version);

@@ -39,7 +39,7 @@ bool CHttpClient::Connect(const std::string& host, std::uint16_t port)
         ::freeaddrinfo(found);
     }
 
-    timeval timeout{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
+    timeval timeout{m_timeoutMs / 1000, (m_timeoutMs % 1000) * 1000};
     ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
 

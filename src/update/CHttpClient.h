@@ -25,8 +25,11 @@ public:
 
     // A stalled peer is given up after an hour.
     static constexpr int kTimeoutMs = 3600000;
+    // The receive and send time-out of the next connection.
+    void SetTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
 
 private:
+    int m_timeoutMs = kTimeoutMs;
     int m_socket = -1;
     bool m_connected = false;
     sockaddr_in m_peer{};

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -78,15 +79,34 @@ std::string CHttpDownFile::BuildRequest(const Address& address)
 
 bool CHttpDownFile::StatusIsOk(const std::string& header)
 {
-    // "HTTP/1.1 200 OK": the code is the second word of the first line.
-    if (header.compare(0, 5, "HTTP/") != 0)
+    // "HTTP/1.1 200 OK": the code is the second word of the first line, and only of that line.
+    const std::string_view line = std::string_view(header).substr(0, header.find_first_of("\r\n"));
+    if (!line.starts_with("HTTP/"))
         return false;
-    const size_t space = header.find(' ');
-    if (space == std::string::npos || header.compare(space + 1, 3, "200") != 0)
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos || line.substr(space + 1, 3) != "200")
         return false;
     const size_t after = space + 4;
-    return after >= header.size() || header[after] == ' ' || header[after] == '\r' ||
-           header[after] == '\n';
+    return after >= line.size() || line[after] == ' ';
+}
+
+std::optional<std::int64_t> CHttpDownFile::ReadHeader(const std::function<bool(char&)>& nextByte)
+{
+    std::string header;
+    int lineEndBytes = 0;
+    while (lineEndBytes < 4) {
+        if (header.size() >= kBufferSize)
+            return std::nullopt;
+        char byte = 0;
+        if (!nextByte(byte))
+            return std::nullopt;
+        header.push_back(byte);
+        lineEndBytes = (byte == '\r' || byte == '\n') ? lineEndBytes + 1 : 0;
+    }
+    if (!StatusIsOk(header))
+        return std::nullopt;
+    header.resize(header.size() - 4);
+    return ContentLength(header);
 }
 
 std::optional<std::int64_t> CHttpDownFile::ContentLength(const std::string& header)
@@ -139,27 +159,14 @@ bool CHttpDownFile::Download(const std::string& url, const std::string& targetDi
         return false;
     };
 
-    std::vector<char> buffer(kBufferSize);
-    // Byte by byte, so that every body byte stays in the socket for the streaming loop.
-    std::string header;
-    int lineEndBytes = 0;
-    while (lineEndBytes < 4) {
-        if (header.size() >= kBufferSize)
-            return fail();
-        char byte = 0;
+    const auto length = ReadHeader([this](char& byte) {
         size_t got = 0;
-        if (!Receive(&byte, 1, got))
-            return fail();
-        header.push_back(byte);
-        lineEndBytes = (byte == '\r' || byte == '\n') ? lineEndBytes + 1 : 0;
-    }
-    if (!StatusIsOk(header))
-        return fail();
-    header.resize(header.size() - 4);
-    const auto length = ContentLength(header);
+        return Receive(&byte, 1, got);
+    });
     if (!length)
         return fail();
 
+    std::vector<char> buffer(kBufferSize);
     DownloadProgress.totalBytes = *length;
     std::int64_t remaining = *length;
     while (remaining > 0) {

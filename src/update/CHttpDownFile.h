@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,7 +30,12 @@ public:
     // "http://host[:port]/path/file"; nullopt when host, port, path or file name is missing.
     static std::optional<Address> SplitAddress(const std::string& url);
     static std::string BuildRequest(const Address& address);
-    // Only a status line with the code 200 passes.
+    // Reads the response header from nextByte (which gives false when no byte can be had) one
+    // byte at a time up to the run of four CR or LF bytes that ends it, so that every body byte
+    // stays where it is. Returns the content length when the reply is one to store: complete,
+    // at most kBufferSize bytes, status 200, with a length.
+    static std::optional<std::int64_t> ReadHeader(const std::function<bool(char&)>& nextByte);
+    // Only a status line (the header's first line) with the code 200 passes.
     static bool StatusIsOk(const std::string& header);
     // The Content-Length value (any case, optional blanks after the colon); nullopt if absent.
     static std::optional<std::int64_t> ContentLength(const std::string& header);

@@ -1,11 +1,10 @@
 #include "UpdateCheck.h"
 
 #include "CNetworkClient.h"
+#include "JsonReply.h"
 #include "ProductInfo.h"
 
 #include <QDir>
-
-#include <json/reader.h>
 
 #include <fmt/format.h>
 
@@ -59,11 +58,7 @@ Result Evaluate(int performResult, const std::string& body)
     if (performResult != 0 || body == "404" || body.find("status") == std::string::npos)
         return result;
     Json::Value reply;
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(body.data(), body.data() + body.size(), &reply, nullptr) ||
-        !reply.isObject())
+    if (!JsonReply::Parse(body, reply) || !reply.isObject())
         return result;
     const auto status = MemberText(reply, "status");
     if (!status || *status == "0")

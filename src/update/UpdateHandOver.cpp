@@ -1,11 +1,11 @@
 #include "UpdateHandOver.h"
 
+#include "FileReplacer.h"
 #include "Gbk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace UpdateHandOver {
 namespace {
@@ -49,12 +49,18 @@ void CleanUpLeftovers(const QString& programFolder)
 
 bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUtf8)
 {
-    QSaveFile file(RecordPath(dataRoot));
-    if (!file.open(QIODevice::WriteOnly))
+    // Whole or not at all: a record cut short by a full disk would start the updater on a path
+    // that names nothing.
+    FileReplacer file(RecordPath(dataRoot));
+    if (!file.Open())
         return false;
-    file.write(Gbk::Encode(
-        QString::fromUtf8(packagePathUtf8.data(), static_cast<qsizetype>(packagePathUtf8.size()))));
-    return file.commit();
+    const QByteArray bytes = Gbk::Encode(
+        QString::fromUtf8(packagePathUtf8.data(), static_cast<qsizetype>(packagePathUtf8.size())));
+    if (file.Device().write(bytes) != bytes.size()) {
+        file.Cancel();
+        return false;
+    }
+    return file.Commit();
 }
 
 bool StartUpdaterIfPending(const QString& dataRoot, const QString& programFolder,

@@ -12,10 +12,19 @@ public:
     virtual bool RemoveFile(const QString& path);
     // Renames a file or folder; fails when newPath exists.
     virtual bool Rename(const QString& path, const QString& newPath);
+    // Moves a file over target in one step, so that target is never missing on the way, also
+    // across file systems; a file in use (on Windows) or a folder at target makes it fail.
+    virtual bool ReplaceFile(const QString& source, const QString& target);
     // Moves a file, across file systems if need be; fails when target exists.
     virtual bool MoveFile(const QString& source, const QString& target);
+    // Gives path the permission bits of from; nothing happens when from is missing.
+    virtual bool TakePermissions(const QString& path, const QString& from);
     // Creates one folder; true when it exists afterwards.
     virtual bool MakeFolder(const QString& path);
     // Removes an empty folder.
     virtual bool RemoveFolder(const QString& path);
+
+    // The name a file moving in from another file system has while it is copied. It contains
+    // ".utmp", so that a copy cut short is cleared away with the other leftovers.
+    static QString CopyName(const QString& target) { return target + QStringLiteral(".utmp.new"); }
 };

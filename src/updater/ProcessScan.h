@@ -4,8 +4,9 @@
 
 namespace ProcessScan {
 
-// True when a process that this user may inspect runs an executable whose file name is
-// fileName (case-sensitive), wherever that executable lies.
-bool IsRunning(const QString& fileName);
+// True when a process that this user may inspect runs the executable at executablePath (links
+// resolved on both sides). Only a copy started from that very file holds the files an update
+// replaces; a copy installed elsewhere, or a test's stand-in in its own folder, does not count.
+bool IsRunning(const QString& executablePath);
 
 } // namespace ProcessScan

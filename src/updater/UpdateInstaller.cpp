@@ -38,7 +38,7 @@ void UpdateInstaller::RemoveLeftovers() const
 
 bool UpdateInstaller::MainProgramRunning() const
 {
-    return ProcessScan::IsRunning(MainProgramName());
+    return ProcessScan::IsRunning(m_paths.ProgramFolder() + u'/' + MainProgramName());
 }
 
 bool UpdateInstaller::InstallAndRestart() const
@@ -72,8 +72,12 @@ void UpdateInstaller::InstallPackage(const QString& package) const
     UpdateWalks::Delete(temp, QString(), m_ops);
     QDir().mkpath(temp);
 
-    if (ZWZipExtract(package, temp) != 0) {
-        UpdateWalks::Replace(temp, m_paths.ProgramFolder(), m_ops);
+    const ZipExtraction extraction = ExtractZip(package, temp);
+    if (extraction.complete) {
+        QSet<QString> takePermissions;
+        for (const QString& relative : extraction.withoutPermissions)
+            takePermissions.insert(temp + u'/' + relative);
+        UpdateWalks::Replace(temp, m_paths.ProgramFolder(), m_ops, takePermissions);
         m_log.Write(QStringLiteral("替换文件"));
         m_log.Write(temp);
         m_log.Write(QStringLiteral("替换文件"));

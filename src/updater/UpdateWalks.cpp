@@ -23,7 +23,8 @@ bool IsRealFolder(const QFileInfo& info)
 
 } // namespace
 
-void Replace(const QString& source, const QString& target, FileOps& ops)
+void Replace(const QString& source, const QString& target, FileOps& ops,
+             const QSet<QString>& takePermissions)
 {
     for (const QFileInfo& entry : EntriesOf(source)) {
         const QString name = entry.fileName();
@@ -33,19 +34,23 @@ void Replace(const QString& source, const QString& target, FileOps& ops)
         const QString targetPath = target + u'/' + name;
         if (IsRealFolder(entry)) {
             ops.MakeFolder(targetPath);
-            Replace(sourcePath, targetPath, ops);
+            Replace(sourcePath, targetPath, ops, takePermissions);
             continue;
         }
         // Databases in the program folder belong to the user, whatever the package carries.
         if (sourcePath.endsWith(QStringLiteral(".db")))
             continue;
-        if (!ops.RemoveFile(targetPath)) {
-            // Something that cannot be deleted (a file in use) can still be renamed out of the
-            // way; the next start deletes the renamed file.
-            const QString parked = targetPath + QStringLiteral(".utmp");
-            ops.RemoveFile(parked);
-            ops.Rename(targetPath, parked);
-        }
+        if (takePermissions.contains(sourcePath))
+            ops.TakePermissions(sourcePath, targetPath);
+        // In one step, so that an updater stopped at any moment never leaves a program file
+        // missing.
+        if (ops.ReplaceFile(sourcePath, targetPath))
+            continue;
+        // Something that cannot be replaced (a file in use) can still be renamed out of the way;
+        // the next start deletes the renamed file.
+        const QString parked = targetPath + QStringLiteral(".utmp");
+        ops.RemoveFile(parked);
+        ops.Rename(targetPath, parked);
         ops.MoveFile(sourcePath, targetPath);
     }
 }

@@ -57,6 +57,8 @@ private slots:
     void writeList_data();
     void writeList();
     void setValueKeepsOtherContent();
+    void setValueLandsInItsSection_data();
+    void setValueLandsInItsSection();
     void wordListRoundTrip();
     void wordListReadThroughGaps_data();
     void wordListReadThroughGaps();
@@ -249,6 +251,36 @@ void TestTemplateFiles::setValueKeepsOtherContent()
     QVERIFY(ini.SetValue(u"C", u"1", u"w"));
     QCOMPARE(ReadAll(path),
              Expected(u"; note\r\n[A]\r\n1=x\r\n2=新\r\n\r\n[B]\r\n1=z\r\n[C]\r\n1=w\r\n"_qs));
+}
+
+// A line is taken for what it is once the file is written in GBK, where some characters vanish
+// and others become '?': a value set afterwards lands in the section it reads back from.
+void TestTemplateFiles::setValueLandsInItsSection_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("sections");
+    const QByteArray mark = "\xEF\xBB\xBF";
+    QTest::newRow("two files joined: a mark starts a section line")
+        << mark + "[A]\r\n1=x\r\n" + mark + " [Sg]\r\n1=y\r\n"
+        << QStringList{u"A"_qs, u"Sg"_qs};
+    QTest::newRow("no-break space before a bracket: '?' once written")
+        << mark + u"[A]\r\n1=x\r\n\u00A0[Sg]\r\n1=y\r\n"_qs.toUtf8() << QStringList{u"A"_qs};
+    QTest::newRow("soft hyphen before a section: vanishes once written")
+        << mark + u"[A]\r\n1=x\r\n\u00AD[B]\r\n"_qs.toUtf8() << QStringList{u"A"_qs, u"B"_qs};
+}
+
+void TestTemplateFiles::setValueLandsInItsSection()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, sections);
+    const QString path = Config() + u"/joined.ini"_qs;
+    WriteAll(path, file);
+    IniFile ini(path);
+    QCOMPARE(ini.Sections(), sections);
+    QVERIFY(ini.SetValue(sections.last(), u"2", u"set"));
+    const IniFile again(path);
+    QCOMPARE(again.Sections(), sections);
+    QCOMPARE(again.Value(sections.last(), u"2", QString(), 1024), u"set"_qs);
 }
 
 void TestTemplateFiles::wordListRoundTrip()

@@ -101,8 +101,9 @@ void TestText::decode_data()
         << QByteArray::fromHex("fffe4b6200003a67") << int(FileText::Kind::Utf16Le) << u"手"_qs;
     QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << int(FileText::Kind::Utf8)
                                << QString();
-    QTest::newRow("shorter than a mark") << QByteArray("\xEF") << int(FileText::Kind::Ansi)
-                                         << QString(); // a lone lead byte decodes to nothing
+    // An unfinished lead byte at the end is malformed like any other: it never just vanishes.
+    QTest::newRow("shorter than a mark")
+        << QByteArray("\xEF") << int(FileText::Kind::Ansi) << u"\uFFFD"_qs;
 }
 
 // Keyword files read text without a mark as UTF-8 when it is valid UTF-8 with non-ASCII bytes.

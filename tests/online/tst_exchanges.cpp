@@ -149,6 +149,9 @@ void ExchangesTest::replyJudgement_data()
         << OnlineMessages::kSignInFailed;
     QTest::newRow("not JSON") << seal(R"("servertime" "time" broken)")
                               << OnlineMessages::kSignInFailed;
+    // JsonCpp's reader throws beyond its stack limit; a reply must never end the program.
+    QTest::newRow("nested 1,000 deep")
+        << seal(std::string(1000, '[') + R"("servertime""time")") << OnlineMessages::kSignInFailed;
     QTest::newRow("time not a string")
         << seal(R"({"servertime":"x","time":5})") << OnlineMessages::kSignInFailed;
     QTest::newRow("echo under wrong key")
@@ -342,10 +345,15 @@ void ExchangesTest::feedbackExchange_data()
     QTest::addColumn<QString>("contact");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("message");
-    QTest::newRow("accepted") << 0 << "10001" << true << OnlineMessages::kFeedbackAccepted;
-    QTest::newRow("no transfer") << 1 << "10002" << false << OnlineMessages::kFeedbackNetworkError;
-    QTest::newRow("not 200") << 2 << "10003" << false << OnlineMessages::kFeedbackDataError;
-    QTest::newRow("checks first") << 0 << "bad" << false << OnlineMessages::kFeedbackBadQq;
+    QTest::addColumn<int>("length"); // characters of text added to the feedback
+    QTest::newRow("accepted") << 0 << "10001" << true << OnlineMessages::kFeedbackAccepted << 0;
+    QTest::newRow("no transfer") << 1 << "10002" << false << OnlineMessages::kFeedbackNetworkError
+                                 << 0;
+    QTest::newRow("not 200") << 2 << "10003" << false << OnlineMessages::kFeedbackDataError << 0;
+    QTest::newRow("checks first") << 0 << "bad" << false << OnlineMessages::kFeedbackBadQq << 0;
+    // Enciphered, its form body is far above the 8 KiB an HTTP library refuses by default.
+    QTest::newRow("a long description")
+        << 0 << "10004" << true << OnlineMessages::kFeedbackAccepted << 3000;
 }
 
 void ExchangesTest::feedbackExchange()
@@ -354,11 +362,12 @@ void ExchangesTest::feedbackExchange()
     QFETCH(QString, contact);
     QFETCH(bool, accepted);
     QFETCH(QString, message);
+    QFETCH(int, length);
     const std::string base = target == 0   ? m_services->BaseUrl()
                              : target == 1 ? DeadBaseUrl()
                                            : m_services->BaseUrl() + "/clientlogin";
     CNetworkClient client;
-    const QString content = QStringLiteral("导出后乱码 ") + contact;
+    const QString content = QStringLiteral("导出后乱码 ") + contact + QString(length, u'字');
     const Feedback::Outcome outcome =
         Feedback::Submit(client, base, {content, contact, 0}, Feedback::SystemInfo::Collect(),
                          MachineInfo::GetMacAddressList().toStdString());

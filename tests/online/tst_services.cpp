@@ -54,6 +54,15 @@ void ServicesTest::hostileRequests_data()
     QTest::newRow("sign-in JSON array")
         << "/clientlogin/"
         << "act=login&code=" + hex(Envelope::ACCOUNT_KEY, "[1,2]") << 400 << QByteArray("error");
+    // Beyond the JSON reader's stack limit: refused like any broken envelope, and still serving.
+    QTest::newRow("sign-in nested 1,000 deep")
+        << "/clientlogin/"
+        << "act=login&code=" + hex(Envelope::ACCOUNT_KEY, std::string(1000, '[')) << 400
+        << QByteArray("error");
+    QTest::newRow("feedback nested 1,000 deep")
+        << "/index.php?do=universal_opinion"
+        << "act=opinion&code=" + hex(Envelope::ACCOUNT_KEY, std::string(1000, '{') + "\"content\"")
+        << 400 << QByteArray("error");
     QTest::newRow("huge body") << "/clientlogin/"
                                << "act=login&code=" + QByteArray(3 << 20, 'A') << 413
                                << QByteArray();

@@ -1,10 +1,17 @@
 #include "Gbk.h"
+#include "TestDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 // Drives the real qrvn-expand executable: exit status, the one-line error, the bytes written.
 class TestQrvnExpand : public QObject {
@@ -15,6 +22,8 @@ private slots:
     void run();
     void badInput_data();
     void badInput();
+    void writeFailures_data();
+    void writeFailures();
     void help();
 
 private:
@@ -24,6 +33,8 @@ private:
         QByteArray err;
     };
     Outcome Expand(QStringList args) const;
+    // The exit status when standard output is a pipe whose reader has gone.
+    int ExpandIntoClosedPipe(const QStringList& args) const;
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
@@ -145,6 +156,92 @@ void TestQrvnExpand::badInput()
     QVERIFY2(err.startsWith(u"qrvn-expand: ") && err.contains(message), qPrintable(err));
     QCOMPARE(err.count(u'\n'), 1);
     QVERIFY(!QFile::exists(file));
+}
+
+int TestQrvnExpand::ExpandIntoClosedPipe(const QStringList& args) const
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    ::close(fds[0]); // the reader is gone before the first byte is written
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QList<QByteArray> storage{QFile::encodeName(m_tool)};
+    for (const QString& arg : args)
+        storage.append(arg.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& arg : storage)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Every write that fails gives status 1 and one line on stderr; an existing output file stays as
+// it was.
+void TestQrvnExpand::writeFailures_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("standard output is a full device") << u"stdout-full"_qs;
+    QTest::newRow("standard output is a pipe nobody reads") << u"closed-pipe"_qs;
+    QTest::newRow("output file on a full disk") << u"full-disk"_qs;
+    QTest::newRow("output file in a folder that does not exist") << u"no-folder"_qs;
+    QTest::newRow("output is a full device") << u"output-full"_qs;
+}
+
+void TestQrvnExpand::writeFailures()
+{
+    QFETCH(QString, where);
+    // A few hundred bytes of output: far less than any buffer, so only a flush can fail.
+    const QStringList args{u"--keywords"_qs, Path(u"k.txt"_qs), u"--template"_qs,
+                           u"主词+怎么样"_qs};
+    if (where == u"closed-pipe") {
+        QCOMPARE(ExpandIntoClosedPipe(args), 1);
+        return;
+    }
+    if (where == u"stdout-full") {
+        QProcess p;
+        p.setStandardOutputFile(u"/dev/full"_qs);
+        p.start(m_tool, args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith(u"qrvn-expand: ") && err.count(u'\n') == 1, qPrintable(err));
+        return;
+    }
+    TestDisk disk;
+    QVERIFY(disk.IsValid());
+    QString output = disk.FilePath(u"out.txt"_qs);
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an earlier run");
+    old.close();
+    if (where == u"no-folder")
+        output = disk.FilePath(u"missing/out.txt"_qs);
+    else if (where == u"output-full")
+        output = u"/dev/full"_qs;
+    else
+        QVERIFY(disk.Fill(0));
+    const Outcome o = Expand(args + QStringList{u"--output"_qs, output});
+    disk.Unfill();
+    QCOMPARE(o.status, 1);
+    QVERIFY(o.out.isEmpty());
+    QCOMPARE(QString::fromUtf8(o.err).count(u'\n'), 1);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an earlier run"));
+    // A device stays a device: it is written in place, never replaced by a file.
+    struct stat info {};
+    QCOMPARE(::stat("/dev/full", &info), 0);
+    QVERIFY(S_ISCHR(info.st_mode));
 }
 
 void TestQrvnExpand::help()

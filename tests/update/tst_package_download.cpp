@@ -162,6 +162,8 @@ void PackageDownloadTest::statusLine_data()
         << QByteArray("HTTP/1.1 404 Not Found\r\nX-Note: 200 OK") << false;
     QTest::newRow("2000") << QByteArray("HTTP/1.1 2000 OK") << false;
     QTest::newRow("no status line") << QByteArray("200 OK") << false;
+    QTest::newRow("no code in the status line, 200 in the next")
+        << QByteArray("HTTP/1.1\r\nContent-Length: 200") << false;
 }
 
 void PackageDownloadTest::statusLine()
@@ -246,6 +248,8 @@ void PackageDownloadTest::scriptedAnswers_data()
     QTest::newRow("header cut short")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << false << QByteArray();
     QTest::newRow("nothing at all") << QByteArray() << false << QByteArray();
+    QTest::newRow("status line without a code")
+        << "HTTP/1.1\r\nContent-Length: 200\r\n\r\n" + body.left(200) << false << QByteArray();
 }
 
 void PackageDownloadTest::scriptedAnswers()

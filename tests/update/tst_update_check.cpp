@@ -58,8 +58,19 @@ void UpdateCheckTest::replyRules_data()
     QTest::newRow("numeric status")
         << 0 << QByteArray(R"({"status":1,"canupdate":"1"})") << Outcome::NoUpdate;
     QTest::newRow("array top level") << 0 << QByteArray(R"(["status"])") << Outcome::NoUpdate;
-    QTest::newRow("trailing garbage")
-        << 0 << QByteArray(R"({"status":"1"} x)") << Outcome::NoUpdate;
+    // Read as the reply reader always read it: what follows the object, and repeated members
+    // (the last wins), do not make a reply unreadable.
+    QTest::newRow("text after the object")
+        << 0 << QByteArray(R"({"status":"1"}<!--dbg-->)") << Outcome::Offered;
+    QTest::newRow("repeated members")
+        << 0 << QByteArray(R"({"status":"0","canupdate":"1","status":"1"})") << Outcome::Offered;
+    QTest::newRow("comment") << 0 << QByteArray("{\"status\":\"1\", // x\n\"canupdate\":\"0\"}")
+                             << Outcome::Forced;
+    // A reply nested beyond the reader's stack limit is no reply, never an end of the program.
+    QTest::newRow("nested 1,000 deep")
+        << 0 << QByteArray(1000, '[') + QByteArray("\"status\"") << Outcome::NoUpdate;
+    QTest::newRow("object nested 1,000 deep")
+        << 0 << QByteArray(R"({"status":"1","x":)") + QByteArray(1000, '[') << Outcome::NoUpdate;
 }
 
 void UpdateCheckTest::replyRules()

@@ -13,8 +13,10 @@
 
 #include <zip.h>
 
-UpdaterSandbox::UpdaterSandbox()
+UpdaterSandbox::UpdaterSandbox(const QString& documentsBase)
 {
+    if (!documentsBase.isEmpty())
+        m_documents.emplace(documentsBase + QStringLiteral("/qrvn-documents-XXXXXX"));
     QDir().mkpath(ProgramFolder());
     QDir().mkpath(DownloadFolder());
     QDir().mkpath(LogFolder());
@@ -84,7 +86,8 @@ QString UpdaterSandbox::MakePackage(const QString& name, const Tree& tree,
 }
 
 QString UpdaterSandbox::MakeRawPackage(const QString& name,
-                                       const QList<QPair<QByteArray, QByteArray>>& entries) const
+                                       const QList<QPair<QByteArray, QByteArray>>& entries,
+                                       bool madeOnWindows) const
 {
     const QString package = DownloadFolder() + u'/' + name;
     int error = 0;
@@ -97,9 +100,14 @@ QString UpdaterSandbox::MakeRawPackage(const QString& name,
         // The buffers live in `entries` until zip_close has written them.
         zip_source_t* source =
             zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
-        if (!source || zip_file_add(archive, entryName.constData(), source, ZIP_FL_ENC_RAW) < 0) {
+        const zip_int64_t index =
+            source ? zip_file_add(archive, entryName.constData(), source, ZIP_FL_ENC_RAW) : -1;
+        if (index < 0) {
             zip_source_free(source);
             ok = false;
+        } else if (madeOnWindows) {
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS,
+                                             0x20); // the archive bit, nothing else
         }
     }
     if (zip_close(archive) != 0) {
@@ -150,4 +158,12 @@ QStringList UpdaterSandbox::LogEntries(const QString& folder) const
         pos = end + 2;
     }
     return entries;
+}
+
+void UpdaterSandbox::UseAsHome() const
+{
+    WriteTree(Root(), {{".config/user-dirs.dirs",
+                        "XDG_DOCUMENTS_DIR=\"" + DocumentsFolder().toUtf8() + "\"\n"}});
+    qputenv("HOME", Root().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (Root() + QStringLiteral("/.config")).toUtf8());
 }

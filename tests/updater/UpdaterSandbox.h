@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // A folder tree: relative path -> file content; a key ending in "/" stands for an empty folder.
 using Tree = QMap<QString, QByteArray>;
 
@@ -17,12 +19,17 @@ using Tree = QMap<QString, QByteArray>;
 // download folder, and a log folder, all below one temporary folder.
 class UpdaterSandbox {
 public:
-    UpdaterSandbox();
+    // documentsBase: where the documents folder goes instead of beside the program folder, for
+    // a data root on another file system (/dev/shm).
+    explicit UpdaterSandbox(const QString& documentsBase = QString());
 
-    bool IsValid() const { return m_root.isValid(); }
+    bool IsValid() const { return m_root.isValid() && (!m_documents || m_documents->isValid()); }
     QString Root() const { return m_root.path(); }
     QString ProgramFolder() const { return Root() + QStringLiteral("/program"); }
-    QString DocumentsFolder() const { return Root() + QStringLiteral("/documents"); }
+    QString DocumentsFolder() const
+    {
+        return (m_documents ? m_documents->path() : Root()) + QStringLiteral("/documents");
+    }
     QString DataRoot() const { return DocumentsFolder() + QStringLiteral("/QRVN"); }
     QString DownloadFolder() const { return DataRoot() + QStringLiteral("/download"); }
     QString HandOverFile() const { return DataRoot() + QStringLiteral("/update.txt"); }
@@ -37,9 +44,10 @@ public:
     // permissions (relative path -> source file). Returns its path in the download folder.
     QString MakePackage(const QString& name, const Tree& tree,
                         const QMap<QString, QString>& copies = {}) const;
-    // A package written entry by entry, names exactly as given (the zip tool cleans names up).
-    QString MakeRawPackage(const QString& name,
-                           const QList<QPair<QByteArray, QByteArray>>& entries) const;
+    // A package written entry by entry, names exactly as given (the zip tool cleans names up),
+    // without Unix permission bits; madeOnWindows marks the entries as a Windows tool does.
+    QString MakeRawPackage(const QString& name, const QList<QPair<QByteArray, QByteArray>>& entries,
+                           bool madeOnWindows = false) const;
 
     // Puts the stand-in main program into the program folder under the main program's name.
     bool InstallStandIn() const;
@@ -51,6 +59,11 @@ public:
     // in the "[hh:mm:ss] text" form with CR LF comes back marked as malformed.
     QStringList LogEntries(const QString& folder = QString()) const;
 
+    // Makes HOME and the XDG user folders of this process (and of the programs it starts) name
+    // this sandbox, so that a real Update finds its data root here.
+    void UseAsHome() const;
+
 private:
     QTemporaryDir m_root;
+    std::optional<QTemporaryDir> m_documents;
 };

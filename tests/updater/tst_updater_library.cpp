@@ -29,6 +29,10 @@ public:
     {
         return !m_inUse.contains(path) && FileOps::RemoveFile(path);
     }
+    bool ReplaceFile(const QString& source, const QString& target) override
+    {
+        return !m_inUse.contains(target) && FileOps::ReplaceFile(source, target);
+    }
     bool Rename(const QString& path, const QString& newPath) override
     {
         if (!FileOps::Rename(path, newPath))
@@ -85,6 +89,7 @@ private slots:
     void install_data();
     void install();
     void leftoversRemoved();
+    void permissionsOfWindowsPackages();
     void runningMainProgramFound();
 };
 
@@ -154,6 +159,11 @@ void TestUpdaterLibrary::handOverLines_data()
         << QByteArray("/" + QByteArray(1500, 'x') + ".zip\n/b.zip")
         << QStringList{"/" + QString(1500, u'x') + ".zip", "/b.zip"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    // An unfinished GBK lead byte is a malformed character like any other, never nothing: a
+    // line of it names no package instead of ending the list, and it stays part of a path.
+    QTest::newRow("lone lead byte") << QByteArray("\xCA") << QStringList{u"\uFFFD"_qs};
+    QTest::newRow("path ending in a lead byte")
+        << QByteArray("C:/pkg\xCA\n/b.zip") << QStringList{u"C:/pkg\uFFFD"_qs, "/b.zip"};
 }
 
 void TestUpdaterLibrary::handOverLines()
@@ -198,6 +208,9 @@ void TestUpdaterLibrary::extract_data()
     QTest::newRow("back-slash '..' entry") << "backslash" << 0 << Tree{};
     QTest::newRow("absolute entry") << "absolute" << 0 << Tree{};
     QTest::newRow("drive entry") << "drive" << 0 << Tree{};
+    // Qt takes a path that starts with ':' for a resource, resolved against the current folder.
+    QTest::newRow("folder entry ':d/'") << "resource" << 0 << Tree{};
+    QTest::newRow("':' inside a name") << "stream" << 0 << Tree{};
     QTest::newRow("'.' components are harmless")
         << "dot" << 1 << Tree{{"a/b.txt", "b"}, {"c.txt", "c"}};
     QTest::newRow("destination missing") << "nodest" << 0 << Tree{};
@@ -263,6 +276,10 @@ void TestUpdaterLibrary::extract()
             box.MakeRawPackage("p.zip", {{"first.txt", "1"}, {absoluteTarget.toUtf8(), "evil"}});
     } else if (kind == "drive") {
         package = box.MakeRawPackage("p.zip", {{"first.txt", "1"}, {"C:evil.txt", "evil"}});
+    } else if (kind == "resource") {
+        package = box.MakeRawPackage("p.zip", {{"first.txt", "1"}, {":d/", ""}});
+    } else if (kind == "stream") {
+        package = box.MakeRawPackage("p.zip", {{"first.txt", "1"}, {"a/b:c.txt", "x"}});
     } else if (kind == "dot") {
         package = box.MakeRawPackage("p.zip", {{"./a/./b.txt", "b"}, {"./", ""}, {"c.txt", "c"}});
     } else if (kind == "nodest") {
@@ -271,7 +288,14 @@ void TestUpdaterLibrary::extract()
     }
     QVERIFY(!package.isEmpty());
 
-    QCOMPARE(ZWZipExtract(package, dest), expected);
+    // Relative and resource-like names would land in the current folder.
+    const QString current = QDir::currentPath();
+    const QString here = box.Root() + "/current";
+    QVERIFY(QDir().mkpath(here) && QDir::setCurrent(here));
+    const int result = ZWZipExtract(package, dest);
+    QDir::setCurrent(current);
+    QCOMPARE(result, expected);
+    QCOMPARE(UpdaterSandbox::ReadTree(here), Tree{});
     if (expected != 0)
         QCOMPARE(UpdaterSandbox::ReadTree(dest, {"run"}), extracted);
     else if (kind != "truncated" && kind != "crc")
@@ -565,6 +589,38 @@ void TestUpdaterLibrary::leftoversRemoved()
     QVERIFY(QFileInfo::exists(box.DataRoot() + "/x.utmp"));
 }
 
+// Entries without Unix permission bits take those of the files they replace, so the main program
+// stays a program; a new file gets the usual bits of a new file.
+void TestUpdaterLibrary::permissionsOfWindowsPackages()
+{
+    UpdaterSandbox box;
+    QVERIFY(box.IsValid());
+    QVERIFY(box.InstallStandIn());
+    const QString main = box.ProgramFolder() + "/" + UpdateInstaller::MainProgramName();
+    const QString secret = box.ProgramFolder() + "/secret.cfg";
+    WriteFile(secret, "old");
+    QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions mainBits = QFileInfo(main).permissions();
+    QVERIFY(mainBits & QFile::ExeOwner);
+    const QString package = box.MakeRawPackage(
+        "p.zip",
+        {{UpdateInstaller::MainProgramName().toUtf8(), ReadFile(UpdaterSandbox::StandInPath())},
+         {"secret.cfg", "new"},
+         {"new.txt", "new"}},
+        true);
+    QVERIFY(!package.isEmpty());
+    WriteFile(box.HandOverFile(), Gbk::Encode(package));
+
+    FileOps ops;
+    QVERIFY(UpdateInstaller(box.Paths(), UpdateLog(box.LogFolder()), ops).InstallAndRestart());
+    QCOMPARE(QFileInfo(main).permissions(), mainBits);
+    QCOMPARE(ReadFile(secret), QByteArray("new"));
+    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QCOMPARE(QFileInfo(secret).permissions() & ~userBits, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!(QFileInfo(box.ProgramFolder() + "/new.txt").permissions() & QFile::ExeOwner));
+    QTRY_COMPARE_WITH_TIMEOUT(box.StandInStarts(), QStringList{box.ProgramFolder()}, 10000);
+}
+
 void TestUpdaterLibrary::runningMainProgramFound()
 {
     UpdaterSandbox box;
@@ -580,6 +636,12 @@ void TestUpdaterLibrary::runningMainProgramFound()
     QVERIFY(mainProgram.waitForStarted());
     QTRY_COMPARE(box.StandInStarts().size(), 1);
     QVERIFY(installer.MainProgramRunning());
+
+    // A main program of the same name in another folder holds none of this folder's files.
+    UpdaterSandbox other;
+    QVERIFY(other.IsValid());
+    const UpdateInstaller otherInstaller(other.Paths(), UpdateLog(other.LogFolder()), ops);
+    QVERIFY(!otherInstaller.MainProgramRunning());
 
     QVERIFY(QFile::remove(box.ProgramFolder() + "/stay"));
     QVERIFY(mainProgram.waitForFinished());

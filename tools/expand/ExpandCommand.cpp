@@ -1,6 +1,7 @@
 #include "ExpandCommand.h"
 
 #include "ExpansionEngine.h"
+#include "FileReplacer.h"
 #include "IniFile.h"
 #include "KeywordImport.h"
 #include "TemplateStore.h"
@@ -8,7 +9,6 @@
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <limits>
@@ -27,7 +27,8 @@ const char* kDescription =
     "UTF-8 / UTF-16 with a byte-order mark, UTF-8 without one, else GBK; one keyword a line),\n"
     "except that there is no 500-line limit. Results are written one a line with CR LF, not cut to "
     "511 characters.\n"
-    "Exit status: 0 done, 2 bad input (nothing is written), 1 the output could not be written.";
+    "Exit status: 0 done, 2 bad input (nothing is written), 1 the output could not be created or\n"
+    "written (a full disk, a closed pipe); an output file is then left as it was.";
 
 } // namespace
 
@@ -151,19 +152,26 @@ int ExpandCommand::Run(QString& error) const
 
     if (m_output.isEmpty()) {
         QFile out;
-        if (!out.open(stdout, QIODevice::WriteOnly) || !expand(out)) {
+        // What stays in the buffers shows its failure (a full disk, a closed pipe) only when it
+        // is handed on, so the flush is checked as well.
+        if (!out.open(stdout, QIODevice::WriteOnly) || !expand(out) || !out.flush()) {
             error = u"cannot write to standard output"_qs;
             return kWriteFailed;
         }
         return 0;
     }
-    // A failed run leaves no half-written file behind.
-    QSaveFile out(m_output);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // A failed run leaves no half-written file behind, and an older file as it was.
+    FileReplacer out(m_output);
+    if (!out.Open()) {
         error = u"cannot create "_qs + m_output;
-        return kBadInput;
+        return kWriteFailed;
     }
-    if (!expand(out) || !out.commit()) {
+    if (!expand(out.Device())) {
+        out.Cancel();
+        error = u"cannot write "_qs + m_output;
+        return kWriteFailed;
+    }
+    if (!out.Commit()) {
         error = u"cannot write "_qs + m_output;
         return kWriteFailed;
     }

@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
+#ifdef SIGPIPE
+    // A reader that went away is a failed write (status 1), not a silent end by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QString error;
     bool helpShown = false;

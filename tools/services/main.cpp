@@ -11,9 +11,12 @@
 #include <iostream>
 #include <map>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
+
+constexpr int kListenBacklog = 512;
 
 constexpr const char* kUsage =
     "usage: qrvn-services serve --data DIR --listen HOST:PORT | add-account --data DIR NAME "
@@ -91,6 +94,14 @@ int Serve(ServicesStore& store, const std::string& listen)
     std::signal(SIGPIPE, SIG_IGN);
 
     httplib::Server server;
+    // The library listens with a queue of five connections not yet accepted: with many clients
+    // connecting at once, the rest wait a second or more for their connection to be retried. The
+    // queue is made longer once the socket listens (a second listen() only changes its length).
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = socket;
+    });
     if (port == 0) {
         port = server.bind_to_any_port(host);
         if (port < 0) {
@@ -101,6 +112,8 @@ int Serve(ServicesStore& store, const std::string& listen)
         std::cerr << "qrvn-services: cannot listen on " << listen << "\n";
         return 1;
     }
+    if (listening >= 0)
+        ::listen(listening, kListenBacklog);
     const std::string base = "http://" + host + ":" + std::to_string(port);
     MakerServices services(store, base);
     services.Register(server);
