@@ -114,6 +114,10 @@ void Cquorvane_helperApp::RunMainWindow()
 
 void Cquorvane_helperApp::SendExitNotification()
 {
+    // Nobody waits for the end report any more: a silent service may keep the ended program
+    // around for a few seconds, not for minutes.
+    m_client.m_connectTimeoutSeconds = kExitReportSeconds;
+    m_client.m_timeoutSeconds = kExitReportSeconds;
     UsageNotice::SendExitNotification(m_client, OnlineConfig::kAccountServiceUrl, m_macList,
                                       m_startId);
 }

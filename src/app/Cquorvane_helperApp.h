@@ -14,6 +14,8 @@ class StartupSplash;
 // end of use.
 class Cquorvane_helperApp {
 public:
+    static constexpr long kExitReportSeconds = 10;
+
     // Start-up, the main window's loop and the exit steps; the process's exit code.
     int Run();
 

@@ -254,7 +254,9 @@ QString CancelAutoLogin(const std::string& dbPath, const std::string& name)
         while (query.NextRow())
             flag = query.ColumnText(0);
     }
-    if (flag == "0")
+    // An account that is not stored (nobody signed in, or a name never remembered) has no
+    // automatic sign-in either; saying it was cancelled would report a success that is none.
+    if (flag.empty() || flag == "0")
         return OnlineMessages::kNotAutoLogin;
     Statement update(db, "UPDATE MVKaccount SET autologin=? WHERE accname=?;");
     update.BindInt(1, 0);

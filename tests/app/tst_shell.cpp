@@ -248,10 +248,11 @@ void TestShell::mainMenuItemsAndCommands()
 
 void TestShell::cancelAutoLogin_data()
 {
-    QTest::addColumn<int>("stored"); // -1: no store at all
+    QTest::addColumn<int>("stored"); // -1: no store at all; -2: a store without the account
     QTest::addColumn<QString>("message");
     QTest::newRow("signed in with automatic sign-in") << 1 << u"取消自动登录成功"_qs;
     QTest::newRow("no automatic sign-in") << 0 << u"该账号未自动登录"_qs;
+    QTest::newRow("account not stored, nobody signed in") << -2 << u"该账号未自动登录"_qs;
     QTest::newRow("store not available") << -1 << u"无法连接本地数据库"_qs;
 }
 
@@ -261,18 +262,19 @@ void TestShell::cancelAutoLogin()
     QFETCH(QString, message);
     MainFixture f;
     const std::string previous = AccountStore::DatabasePath;
-    if (stored < 0) {
+    if (stored == -1) {
         AccountStore::DatabasePath = f.paths.configFolder.toStdString(); // a folder, no database
     } else {
         QVERIFY(AccountStore::OpenAccountStore(f.paths.dataRoot).isEmpty());
-        QVERIFY(AccountStore::SaveAccount(AccountStore::DatabasePath, "张三", "ABC", stored));
+        if (stored >= 0)
+            QVERIFY(AccountStore::SaveAccount(AccountStore::DatabasePath, "张三", "ABC", stored));
     }
     CurrentAccount.accountName = u"张三"_qs;
     MessageBoxCatcher catcher;
     CCommandEvent command(kCancelAutoLogin);
     QCoreApplication::sendEvent(f.window.get(), &command);
     QTRY_COMPARE(catcher.Texts(), QStringList{message});
-    if (stored >= 0)
+    if (stored != -1)
         QCOMPARE(AccountStore::LoadAccount(AccountStore::DatabasePath, "张三").autoLogin, 0);
     AccountStore::DatabasePath = previous;
 }

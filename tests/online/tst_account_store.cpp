@@ -175,6 +175,8 @@ void AccountStoreTest::cancelAutoLogin_data()
     QTest::newRow("single quote") << "o'brien" << 1 << OnlineMessages::kAutoLoginCancelled;
     QTest::newRow("injection attempt")
         << "x' OR '1'='1" << 1 << OnlineMessages::kAutoLoginCancelled;
+    QTest::newRow("not stored: nothing to cancel")
+        << "nobody" << -1 << OnlineMessages::kNotAutoLogin;
 }
 
 void AccountStoreTest::cancelAutoLogin()
@@ -182,7 +184,8 @@ void AccountStoreTest::cancelAutoLogin()
     QFETCH(QString, name);
     QFETCH(int, stored);
     QFETCH(QString, message);
-    QVERIFY(AccountStore::SaveAccount(m_db, name.toStdString(), "D", stored));
+    if (stored >= 0)
+        QVERIFY(AccountStore::SaveAccount(m_db, name.toStdString(), "D", stored));
     QVERIFY(AccountStore::SaveAccount(m_db, "bystander", "E", 1));
     QCOMPARE(AccountStore::CancelAutoLogin(m_db, name.toStdString()), message);
     QCOMPARE(AccountStore::LoadAccount(m_db, name.toStdString()).autoLogin, 0);
