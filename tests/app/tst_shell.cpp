@@ -386,6 +386,7 @@ void TestShell::promotionLines()
     QVERIFY(banner->IsScrolling());
     QCOMPARE(banner->EntryAddress(0),
              PromotionLines::SiteHost(QString::fromUtf8(OnlineConfig::kMakerSiteUrl)));
+    QTRY_COMPARE(f.window->Banner(1)->EntryCount(), 2); // the two lines fill independently
     QCOMPARE(f.window->Banner(1)->EntryText(0), two[0].text);
 }
 

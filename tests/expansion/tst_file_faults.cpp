@@ -6,6 +6,7 @@
 #include "ResultExport.h"
 #include "TemplateStore.h"
 #include "TestDisk.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,20 +14,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace TestFiles;
+
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Every file below folder with its content.
 QMap<QString, QByteArray> Snapshot(const QString& folder)

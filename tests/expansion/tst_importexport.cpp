@@ -1,6 +1,7 @@
 #include "Gbk.h"
 #include "KeywordImport.h"
 #include "ResultExport.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+
+using namespace TestFiles;
 
 namespace {
 
@@ -31,12 +34,6 @@ QByteArray Utf16(const QString& text, bool littleEndian)
         out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
     }
     return out;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Gbk.h"
 #include "IniFile.h"
 #include "TemplateStore.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,27 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace TestFiles;
+
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// The expected file bytes, encoded by ICU rather than by the code under test.
-QByteArray Expected(const QString& text)
-{
-    QStringEncoder gbk("GBK");
-    return gbk.encode(text);
-}
 
 QString NumberedLines(const QStringList& entries)
 {
@@ -82,11 +65,11 @@ void TestTemplateFiles::firstStartWritesDefaults()
     const QString templateText =
         u"[AskWords]\r\n"_qs + NumberedLines(TemplateStore::DefaultAskTemplates()) +
         u"[NormalWords]\r\n"_qs + NumberedLines(TemplateStore::DefaultNormalTemplates());
-    QCOMPARE(ReadAll(Config() + u"/template.ini"_qs), Expected(templateText));
+    QCOMPARE(ReadAll(Config() + u"/template.ini"_qs), IcuGbk(templateText));
     QCOMPARE(ReadAll(Config() + u"/askwords_list.ini"_qs),
-             Expected(u"[AskWords]\r\n1=怎么样\r\n2=好不好\r\n3=哪家强\r\n"_qs));
+             IcuGbk(u"[AskWords]\r\n1=怎么样\r\n2=好不好\r\n3=哪家强\r\n"_qs));
     QCOMPARE(ReadAll(Config() + u"/normalwords_list.ini"_qs),
-             Expected(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n4=十大品牌\r\n"_qs));
+             IcuGbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n4=十大品牌\r\n"_qs));
     QVERIFY(!QFile::exists(Config() + u"/custom_template.ini"_qs));
 }
 
@@ -100,7 +83,7 @@ void TestTemplateFiles::restartRestoresTemplateIni()
     TemplateStore store;
     store.Load(Config());
     QCOMPARE(store.AskTemplates(), TemplateStore::DefaultAskTemplates());
-    QVERIFY(ReadAll(path).startsWith(Expected(u"[AskWords]\r\n1=主词+怎么样\r\n"_qs)));
+    QVERIFY(ReadAll(path).startsWith(IcuGbk(u"[AskWords]\r\n1=主词+怎么样\r\n"_qs)));
     // Word lists keep what the user saved.
     QCOMPARE(ReadAll(words), Gbk::Encode(u"[AskWords]\r\n1=用户的词\r\n"_qs));
 }
@@ -235,7 +218,7 @@ void TestTemplateFiles::writeList()
     WriteAll(path, "old content that must go");
     QVERIFY(TemplateStore::SaveList(Config(), TemplateStore::kCustomFile,
                                     TemplateStore::kCustomSection, entries));
-    QCOMPARE(ReadAll(path), Expected(file));
+    QCOMPARE(ReadAll(path), IcuGbk(file));
     TemplateStore store;
     store.Load(Config());
     QCOMPARE(store.CustomTemplates(), readBack);
@@ -250,7 +233,7 @@ void TestTemplateFiles::setValueKeepsOtherContent()
     QVERIFY(ini.SetValue(u"B", u"1", u"z"));
     QVERIFY(ini.SetValue(u"C", u"1", u"w"));
     QCOMPARE(ReadAll(path),
-             Expected(u"; note\r\n[A]\r\n1=x\r\n2=新\r\n\r\n[B]\r\n1=z\r\n[C]\r\n1=w\r\n"_qs));
+             IcuGbk(u"; note\r\n[A]\r\n1=x\r\n2=新\r\n\r\n[B]\r\n1=z\r\n[C]\r\n1=w\r\n"_qs));
 }
 
 // A line is taken for what it is once the file is written in GBK, where some characters vanish

@@ -7,6 +7,7 @@
 #include "OnlineMessages.h"
 #include "SignIn.h"
 #include "TestDisk.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,13 +17,9 @@
 
 #include <sqlite3.h>
 
-namespace {
+using namespace TestFiles;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+namespace {
 
 // A sound sign-in reply for the nonce, as the account service sends it.
 // True while another connection holds a lock that keeps even readers out.

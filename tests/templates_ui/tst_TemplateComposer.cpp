@@ -1,5 +1,6 @@
 #include "TemplateComposer.h"
 #include "TemplateStore.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,29 +18,7 @@ Q_DECLARE_METATYPE(Insert)
 Q_DECLARE_METATYPE(WordList)
 Q_DECLARE_METATYPE(std::vector<int>)
 
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// Expected file bytes, encoded by ICU rather than by the code under test.
-QByteArray Gbk(const QString& text)
-{
-    QStringEncoder gbk("GBK");
-    return gbk.encode(text);
-}
-
-} // namespace
+using namespace TestFiles;
 
 class TestTemplateComposer : public QObject {
     Q_OBJECT
@@ -260,7 +239,7 @@ void TestTemplateComposer::unencodableOnlyInListsToWrite()
 void TestTemplateComposer::saveWritesOnlyChangedLists()
 {
     // A hand-edited word list that the user did not change keeps its bytes.
-    const QByteArray handEdited = Gbk(u"[AskWords]\r\n1=怎么样\r\n3=哪家强\r\n1=old\r\n"_qs);
+    const QByteArray handEdited = IcuGbk(u"[AskWords]\r\n1=怎么样\r\n3=哪家强\r\n1=old\r\n"_qs);
     WriteAll(Config() + u"/askwords_list.ini"_qs, handEdited);
     const QStringList ask = TemplateStore::ReadWordList(Config(), TemplateStore::kAskWordsFile,
                                                         TemplateStore::kAskSection);
@@ -277,9 +256,9 @@ void TestTemplateComposer::saveWritesOnlyChangedLists()
     QVERIFY(r.customSaved);
     QCOMPARE(ReadAll(Config() + u"/askwords_list.ini"_qs), handEdited);
     QCOMPARE(ReadAll(Config() + u"/normalwords_list.ini"_qs),
-             Gbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n"_qs));
+             IcuGbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n"_qs));
     QCOMPARE(ReadAll(Config() + u"/custom_template.ini"_qs),
-             Gbk(u"[CustomWords]\r\n1=主词+价格\r\n"_qs));
+             IcuGbk(u"[CustomWords]\r\n1=主词+价格\r\n"_qs));
     QCOMPARE(store.CustomTemplates(), QStringList{u"主词+价格"_qs});
     QCOMPARE(composer.Saved(WordList::Normal), (QStringList{u"主词"_qs, u"地域"_qs}));
     QVERIFY(!composer.HasUnsavedChanges(ask, {u"主词"_qs, u"地域"_qs}, store.CustomTemplates()));
@@ -294,7 +273,7 @@ void TestTemplateComposer::saveWritesOnlyChangedLists()
     // An explicit save of a word list writes it whatever its state, renumbered without gaps.
     QVERIFY(composer.SaveWordList(Config(), WordList::Ask, ask));
     QCOMPARE(ReadAll(Config() + u"/askwords_list.ini"_qs),
-             Gbk(u"[AskWords]\r\n1=怎么样\r\n2=哪家强\r\n"_qs));
+             IcuGbk(u"[AskWords]\r\n1=怎么样\r\n2=哪家强\r\n"_qs));
 }
 
 void TestTemplateComposer::saveTakesWhatTheFileHolds()
@@ -308,8 +287,8 @@ void TestTemplateComposer::saveTakesWhatTheFileHolds()
         composer.SaveChanged(Config(), {u"好😀"_qs}, {u"'主词'"_qs}, store);
     QVERIFY(r.failed.isEmpty());
     QCOMPARE(ReadAll(Config() + u"/custom_template.ini"_qs),
-             Gbk(u"[CustomWords]\r\n1=主词+?\r\n"_qs));
-    QCOMPARE(ReadAll(Config() + u"/askwords_list.ini"_qs), Gbk(u"[AskWords]\r\n1=好?\r\n"_qs));
+             IcuGbk(u"[CustomWords]\r\n1=主词+?\r\n"_qs));
+    QCOMPARE(ReadAll(Config() + u"/askwords_list.ini"_qs), IcuGbk(u"[AskWords]\r\n1=好?\r\n"_qs));
     QCOMPARE(store.CustomTemplates(), QStringList{u"主词+?"_qs});
     QCOMPARE(composer.Working(), QStringList{u"主词+?"_qs});
     QCOMPARE(composer.Saved(WordList::Ask), QStringList{u"好?"_qs});
@@ -335,7 +314,8 @@ void TestTemplateComposer::saveFailureKeepsListsUnsaved()
     QVERIFY(r.askSaved);
     QVERIFY(!r.customSaved);
     QCOMPARE(store.CustomTemplates(), QStringList{u"主词+旧"_qs});
-    QCOMPARE(ReadAll(Config() + u"/askwords_list.ini"_qs), Gbk(u"[AskWords]\r\n1=a\r\n2=b\r\n"_qs));
+    QCOMPARE(ReadAll(Config() + u"/askwords_list.ini"_qs),
+             IcuGbk(u"[AskWords]\r\n1=a\r\n2=b\r\n"_qs));
     // The templates still count as unsaved; the word list no longer does.
     QVERIFY(composer.HasUnsavedChanges(ask, {}, store.CustomTemplates()));
     QVERIFY(!TemplateComposer::WordListChanged(ask, composer.Saved(WordList::Ask)));

@@ -6,6 +6,7 @@
 #include "MessageBoxCatcher.h"
 #include "SkinImage.h"
 #include "TemplateStore.h"
+#include "TestFiles.h"
 #include "UiFont.h"
 #include "inserttemplate_Dlg.h"
 #include "xedit.h"
@@ -28,27 +29,9 @@ using Dlg = inserttemplate_Dlg;
 using WordList = TemplateComposer::WordList;
 Q_DECLARE_METATYPE(WordList)
 
+using namespace TestFiles;
+
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-// Expected file bytes, encoded by ICU rather than by the code under test.
-QByteArray Gbk(const QString& text)
-{
-    QStringEncoder gbk("GBK");
-    return gbk.encode(text);
-}
 
 QString AppTitle()
 {
@@ -681,7 +664,7 @@ void TestNewTemplateDialog::wordListMenus()
     PickWhenOpen(&m_dlg->Menu(WordList::Ask), 3);
     RightClickWord(WordList::Ask, 1);
     QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)),
-             Gbk(u"[AskWords]\r\n1=贵不贵\r\n2=好不好\r\n3=哪家强\r\n4=靠谱吗\r\n"_qs));
+             IcuGbk(u"[AskWords]\r\n1=贵不贵\r\n2=好不好\r\n3=哪家强\r\n4=靠谱吗\r\n"_qs));
     QVERIFY(boxes.Boxes().isEmpty());
 }
 
@@ -696,8 +679,8 @@ void TestNewTemplateDialog::saveWordList()
     QTest::keyClick(List(WordList::Normal)->Editor(), Qt::Key_Return);
     Command(Dlg::kCmdNormalSave);
     QCOMPARE(ReadAll(File(u"normalwords_list.ini"_qs)),
-             Gbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n4=十大品牌\r\n5=价格\r\n"
-                 u"6=双击自定义\r\n"_qs));
+             IcuGbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n4=十大品牌\r\n5=价格\r\n"
+                    u"6=双击自定义\r\n"_qs));
     QCOMPARE(m_dlg->Composer().Saved(WordList::Normal), m_dlg->Words(WordList::Normal));
 
     // Saved lists are no unsaved change: closing asks nothing.
@@ -705,7 +688,7 @@ void TestNewTemplateDialog::saveWordList()
     QVERIFY(boxes.Boxes().isEmpty());
     QVERIFY(!m_dlg->isVisible());
     QCOMPARE(m_dlg->result(), int(QDialog::Rejected));
-    QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)), Gbk(kDefaultAskFile));
+    QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)), IcuGbk(kDefaultAskFile));
 }
 
 // ---- saving and closing --------------------------------------------------------------------
@@ -736,12 +719,12 @@ void TestNewTemplateDialog::okSaves()
 
     const QStringList expected{u"主词+旧"_qs, longTemplate, u"北京+主词"_qs, u"主词+价格"_qs};
     QCOMPARE(ReadAll(File(u"custom_template.ini"_qs)),
-             Gbk(u"[CustomWords]\r\n1=主词+旧\r\n2="_qs + longTemplate +
-                 u"\r\n3=北京+主词\r\n4=主词+价格\r\n"_qs));
+             IcuGbk(u"[CustomWords]\r\n1=主词+旧\r\n2="_qs + longTemplate +
+                    u"\r\n3=北京+主词\r\n4=主词+价格\r\n"_qs));
     QCOMPARE(
         ReadAll(File(u"normalwords_list.ini"_qs)),
-        Gbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n4=十大品牌\r\n5=正品\r\n"_qs));
-    QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)), Gbk(kDefaultAskFile));
+        IcuGbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n4=十大品牌\r\n5=正品\r\n"_qs));
+    QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)), IcuGbk(kDefaultAskFile));
     QCOMPARE(m_store.CustomTemplates(), expected);
     QCOMPARE(saved.count(), 1);
     QCOMPARE(storeAtSignal, expected);
@@ -828,7 +811,7 @@ void TestNewTemplateDialog::closeQuestion()
     QCOMPARE(saved.count(), templatesWritten ? 1 : 0);
     if (change == DeleteWord)
         QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)),
-                 written ? Gbk(u"[AskWords]\r\n1=怎么样\r\n2=好不好\r\n"_qs) : askBefore);
+                 written ? IcuGbk(u"[AskWords]\r\n1=怎么样\r\n2=好不好\r\n"_qs) : askBefore);
 }
 
 void TestNewTemplateDialog::writeFailure()
@@ -856,7 +839,7 @@ void TestNewTemplateDialog::writeFailure()
     QCOMPARE(m_store.CustomTemplates(), QStringList{u"主词+旧"_qs});
     QCOMPARE(saved.count(), 0);
     QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)),
-             Gbk(u"[AskWords]\r\n1=好不好\r\n2=哪家强\r\n"_qs));
+             IcuGbk(u"[AskWords]\r\n1=好不好\r\n2=哪家强\r\n"_qs));
 
     // A word list that cannot be saved on its own says so too, and stays unsaved.
     QVERIFY(QFile::remove(File(u"normalwords_list.ini"_qs)));
@@ -877,9 +860,9 @@ void TestNewTemplateDialog::writeFailure()
     QVERIFY(!m_dlg->isVisible());
     QCOMPARE(m_dlg->result(), int(QDialog::Accepted));
     QCOMPARE(ReadAll(File(u"custom_template.ini"_qs)),
-             Gbk(u"[CustomWords]\r\n1=主词+旧\r\n2=主词+新\r\n"_qs));
+             IcuGbk(u"[CustomWords]\r\n1=主词+旧\r\n2=主词+新\r\n"_qs));
     QCOMPARE(ReadAll(File(u"normalwords_list.ini"_qs)),
-             Gbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n"_qs));
+             IcuGbk(u"[NormalWords]\r\n1=主词\r\n2=地域\r\n3=著名品牌\r\n"_qs));
     QCOMPARE(m_store.CustomTemplates(), (QStringList{u"主词+旧"_qs, u"主词+新"_qs}));
     QCOMPARE(saved.count(), 1);
 }
@@ -915,7 +898,7 @@ void TestNewTemplateDialog::unencodableTemplate()
     }
     QVERIFY(!m_dlg->isVisible());
     QCOMPARE(ReadAll(File(u"custom_template.ini"_qs)),
-             Gbk(u"[CustomWords]\r\n1=主词+好评?\r\n"_qs));
+             IcuGbk(u"[CustomWords]\r\n1=主词+好评?\r\n"_qs));
     // What the program holds is what the file holds.
     QCOMPARE(m_store.CustomTemplates(), QStringList{u"主词+好评?"_qs});
 }
@@ -930,7 +913,7 @@ void TestNewTemplateDialog::unencodableWord()
     Command(Dlg::kCmdAskSave);
     QCOMPARE(boxes.Texts(), QStringList{Dlg::UnencodableQuestion({u"赞👍"_qs})});
     QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)),
-             Gbk(u"[AskWords]\r\n1=怎么样\r\n2=好不好\r\n3=哪家强\r\n4=赞?\r\n"_qs));
+             IcuGbk(u"[AskWords]\r\n1=怎么样\r\n2=好不好\r\n3=哪家强\r\n4=赞?\r\n"_qs));
     // The list shows the word as stored, and counts as saved.
     QCOMPARE(m_dlg->Words(WordList::Ask).last(), u"赞?"_qs);
     QTest::mouseClick(Button(Dlg::kIdCancel), Qt::LeftButton);
@@ -940,8 +923,8 @@ void TestNewTemplateDialog::unencodableWord()
 
 void TestNewTemplateDialog::handEditedWordList()
 {
-    const QByteArray handEdited = Gbk(u"[AskWords]\r\n1=怎么样\r\n2=\r\n3=多少钱\r\n3=重复\r\n"
-                                      u"5 =  ＋全角 词  \r\nx=y\r\n"_qs);
+    const QByteArray handEdited = IcuGbk(u"[AskWords]\r\n1=怎么样\r\n2=\r\n3=多少钱\r\n3=重复\r\n"
+                                         u"5 =  ＋全角 词  \r\nx=y\r\n"_qs);
     WriteAll(File(u"askwords_list.ini"_qs), handEdited);
     Open();
     MessageBoxCatcher boxes;
@@ -961,7 +944,7 @@ void TestNewTemplateDialog::handEditedWordList()
     Command(Dlg::kCmdAskDelete);
     QTest::mouseClick(Button(Dlg::kIdOk), Qt::LeftButton);
     QCOMPARE(ReadAll(File(u"askwords_list.ini"_qs)),
-             Gbk(u"[AskWords]\r\n1=多少钱\r\n2=＋全角 词\r\n"_qs));
+             IcuGbk(u"[AskWords]\r\n1=多少钱\r\n2=＋全角 词\r\n"_qs));
     QVERIFY(boxes.Boxes().isEmpty());
 }
 
