@@ -57,6 +57,7 @@ public:
         , m_menu(menu)
     {
         setObjectName(QStringLiteral("ZELKMENU_PRODUCT_BY_KORRIN"));
+        setWindowTitle(objectName()); // never shown; lets tools find an open menu
         setAttribute(Qt::WA_DeleteOnClose);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);

@@ -100,6 +100,15 @@ wait_window() {
 }
 
 # No --sync: it waits for the pointer to move, forever when it is already there.
+# Waits up to $2 seconds (default 10) until no visible window's name matches $1.
+wait_gone() {
+    for _ in $(seq 1 $((${2:-10} * 10))); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 click() {
     xdotool mousemove "$1" "$2"
     sleep 0.05

@@ -39,20 +39,18 @@ raise() { xdotool windowraise "$panel"; sleep 0.2; }
 
 raise
 click $ix $iy
-sleep 0.5
-if xdotool search --onlyvisible --name 'FarlaneMorvikQuorvane$' >/dev/null 2>&1; then
-    fail "a left click did not hide the window"
-fi
+wait_gone 'FarlaneMorvikQuorvane$' || fail "a left click did not hide the window"
+sleep 0.7 # two quick clicks would make a double click, which does nothing
 click $ix $iy
-wait_window 'FarlaneMorvikQuorvane$' 5 >/dev/null || fail "a second left click did not show the window"
+wait_window 'FarlaneMorvikQuorvane$' 10 >/dev/null || fail "a second left click did not show the window"
 
 raise
 xdotool mousemove $ix $iy
 sleep 0.05
 xdotool click 3
-sleep 0.5
+wait_window '^ZELKMENU_PRODUCT_BY_KORRIN$' 10 >/dev/null || fail "no menu on a right click"
 xdotool key Up Return # the last item, "退出软件"
-question=$(wait_window '^询问$' 5) || fail "no question after 退出软件"
+question=$(wait_window '^询问$' 10) || fail "no question after 退出软件"
 xdotool windowactivate --sync "$question" key Return 2>/dev/null || xdotool key Return
 for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program" 2>/dev/null; then fail "the program did not end"; fi
