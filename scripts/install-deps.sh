@@ -10,7 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   libcurl4-openssl-dev libssl-dev openssl curl
   libjsoncpp-dev libfmt-dev libsqlite3-dev sqlite3
-  libzip-dev zip unzip
+  libzip-dev zip unzip libxlsxwriter-dev python3-openpyxl
   libcpp-httplib-dev
   libbenchmark-dev
   python3

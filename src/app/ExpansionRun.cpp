@@ -41,14 +41,23 @@ QString ExpansionRun::CheckStart(const QString& keywordText, const QString& hint
     return {};
 }
 
+std::uint64_t ExpansionRun::Estimate(const QString& keywordText, const QStringList& templates,
+                                     const RegionChoice& region, const ExpansionOptions& options)
+{
+    const QStringList keywords = ExpansionEngine::SplitKeywords(TextRules::Trimmed(keywordText));
+    return ExpansionEngine::Measure(keywords, templates, region, options).results;
+}
+
 ExpansionRun::RunResult ExpansionRun::Work(const QString& keywordText, const QStringList& templates,
-                                           const RegionChoice& region, std::stop_token stop)
+                                           const RegionChoice& region,
+                                           const ExpansionOptions& options, std::stop_token stop)
 {
     RunResult r;
     try {
         const QStringList keywords =
             ExpansionEngine::SplitKeywords(TextRules::Trimmed(keywordText));
-        const ExpansionEngine::Size size = ExpansionEngine::Measure(keywords, templates, region);
+        const ExpansionEngine::Size size =
+            ExpansionEngine::Measure(keywords, templates, region, options);
         r.phrases = size.results;
         if (!ResultList::CanHold(size.results, size.characters)) {
             r.outcome = Outcome::TooLarge;
@@ -56,9 +65,8 @@ ExpansionRun::RunResult ExpansionRun::Work(const QString& keywordText, const QSt
         }
         auto list = std::make_shared<ResultList>();
         list->Reserve(qsizetype(size.results), qsizetype(size.characters));
-        const auto outcome = ExpansionEngine::Generate(
-            keywords, templates, region, [&](QStringView phrase) { return list->Append(phrase); },
-            stop);
+        const auto outcome =
+            ExpansionEngine::GenerateInto(keywords, templates, region, *list, options, stop);
         if (outcome == ExpansionEngine::Outcome::Cancelled)
             r.outcome = Outcome::Cancelled;
         else if (outcome == ExpansionEngine::Outcome::SinkRefused)
@@ -73,14 +81,14 @@ ExpansionRun::RunResult ExpansionRun::Work(const QString& keywordText, const QSt
 }
 
 void ExpansionRun::Start(const QString& keywordText, const QStringList& templates,
-                         const RegionChoice& region)
+                         const RegionChoice& region, const ExpansionOptions& options)
 {
     if (IsRunning())
         return;
     m_results.reset();
     m_stop = std::stop_source();
-    m_run.setFuture(
-        QtConcurrent::run(&ExpansionRun::Work, keywordText, templates, region, m_stop.get_token()));
+    m_run.setFuture(QtConcurrent::run(&ExpansionRun::Work, keywordText, templates, region, options,
+                                      m_stop.get_token()));
 }
 
 QString ExpansionRun::RowText(int row) const
@@ -108,13 +116,14 @@ void ExpansionRun::StartCopy(const std::vector<int>& rows)
     }));
 }
 
-void ExpansionRun::StartExport(const std::vector<int>& rows, const QString& chosenPath)
+void ExpansionRun::StartExport(const std::vector<int>& rows, const QString& chosenPath,
+                               ResultExport::Format format)
 {
-    m_export.setFuture(QtConcurrent::run([results = m_results, rows, chosenPath] {
+    m_export.setFuture(QtConcurrent::run([results = m_results, rows, chosenPath, format] {
         ExportResult r;
-        r.target = ResultExport::TargetFor(chosenPath);
+        r.target = ResultExport::TargetFor(chosenPath, format);
         const QStringList picked = results ? results->PickRows(rows) : QStringList();
-        r.written = ResultExport::WriteFile(r.target.path, picked);
+        r.written = ResultExport::WriteFile(r.target.path, picked, format);
         return r;
     }));
 }

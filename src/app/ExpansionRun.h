@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpansionEngine.h"
 #include "RegionChoice.h"
 #include "ResultExport.h"
 #include "ResultList.h"
@@ -40,9 +41,13 @@ public:
                               const QStringList& templates);
 
     // Starts a run on a worker: the keyword text (CR LF line breaks) is trimmed and split, then
-    // expanded. The previous rows are dropped at once. runFinished() follows.
-    void Start(const QString& keywordText, const QStringList& templates,
-               const RegionChoice& region);
+    // expanded with the options. The previous rows are dropped at once. runFinished() follows.
+    void Start(const QString& keywordText, const QStringList& templates, const RegionChoice& region,
+               const ExpansionOptions& options = {});
+
+    // How many phrases a run would give (at most, with dedupe), from the lengths alone.
+    static std::uint64_t Estimate(const QString& keywordText, const QStringList& templates,
+                                  const RegionChoice& region, const ExpansionOptions& options);
     bool IsRunning() const { return m_run.isRunning(); }
 
     std::shared_ptr<const ResultList> Results() const { return m_results; }
@@ -58,8 +63,10 @@ public:
     // The clipboard text of the given rows, built on a worker: copyReady() follows.
     void StartCopy(const std::vector<int>& rows);
     bool IsCopying() const { return m_copy.isRunning(); }
-    // Writes the given rows to chosenPath + ".txt" on a worker: exportFinished() follows.
-    void StartExport(const std::vector<int>& rows, const QString& chosenPath);
+    // Writes the given rows to the file the chosen path and format make (chosenPath + ".txt"
+    // for text) on a worker: exportFinished() follows.
+    void StartExport(const std::vector<int>& rows, const QString& chosenPath,
+                     ResultExport::Format format = ResultExport::Format::Txt);
     bool IsExporting() const { return m_export.isRunning(); }
 
     static QString MessageFor(Outcome outcome, std::uint64_t phrases);
@@ -81,7 +88,8 @@ private:
     };
 
     static RunResult Work(const QString& keywordText, const QStringList& templates,
-                          const RegionChoice& region, std::stop_token stop);
+                          const RegionChoice& region, const ExpansionOptions& options,
+                          std::stop_token stop);
 
     std::shared_ptr<const ResultList> m_results;
     std::uint64_t m_lastRunSize = 0;

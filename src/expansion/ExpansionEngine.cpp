@@ -1,8 +1,10 @@
 #include "ExpansionEngine.h"
 
 #include "RegionTable.h"
+#include "ResultList.h"
 #include "TextRules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -109,11 +111,24 @@ QStringList ExpansionEngine::SplitKeywords(QStringView text)
     return keywords;
 }
 
-ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
-                                                   const QStringList& templates,
-                                                   const RegionChoice& region, const Sink& sink,
-                                                   std::stop_token stop)
+qsizetype ExpansionEngine::CharacterCount(QStringView text)
 {
+    qsizetype n = text.size();
+    for (QChar c : text) {
+        if (c.isLowSurrogate())
+            --n;
+    }
+    return n;
+}
+
+namespace {
+
+// Every phrase of a run, in generation order, handed to take; false from take stops the run.
+template <typename Take>
+ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& templates,
+                                const RegionChoice& region, Take&& take, std::stop_token stop)
+{
+    using Outcome = ExpansionEngine::Outcome;
     const std::vector<QString> stripped = StripSeparators(templates);
     const QStringList* regionList = RegionList(region);
     const QString single = region.SingleRegion();
@@ -125,7 +140,7 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
     for (const QString& keyword : keywords) {
         if (stop.stop_requested())
             return Outcome::Cancelled;
-        if (!sink(keyword))
+        if (!take(keyword))
             return Outcome::SinkRefused;
         for (const QString& t : stripped) {
             // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
@@ -136,16 +151,79 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
             if (regionList && hasRegion) {
                 for (const QString& entry : *regionList) {
                     phrase.Join(byRegion, entry);
-                    if (!sink(phrase.View()))
+                    if (!take(phrase.View()))
                         return Outcome::SinkRefused;
                 }
-            } else if (!sink(hasRegion ? (phrase.Join(byRegion, single), phrase.View())
+            } else if (!take(hasRegion ? (phrase.Join(byRegion, single), phrase.View())
                                        : withKeyword.View())) {
                 return Outcome::SinkRefused;
             }
         }
     }
     return Outcome::Completed;
+}
+
+bool TooLong(QStringView phrase, int maxLength)
+{
+    // Most phrases are far shorter than any limit; only a close one is counted.
+    return maxLength > 0 && phrase.size() > maxLength &&
+           ExpansionEngine::CharacterCount(phrase) > maxLength;
+}
+
+} // namespace
+
+ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
+                                                   const QStringList& templates,
+                                                   const RegionChoice& region, const Sink& sink,
+                                                   std::stop_token stop, const Options& options)
+{
+    if (!options.dedupe && options.maxLength <= 0)
+        return Expand(keywords, templates, region, sink, stop);
+    // A stream has nowhere to look repeats up: the phrases seen so far are kept here.
+    ResultList seen;
+    if (options.dedupe)
+        seen.Reserve(qsizetype(std::min<std::uint64_t>(
+                         Measure(keywords, templates, region, options).results,
+                         ResultList::kMaxPhrases)),
+                     0);
+    return Expand(
+        keywords, templates, region,
+        [&](QStringView phrase) {
+            if (TooLong(phrase, options.maxLength))
+                return true;
+            if (options.dedupe) {
+                switch (seen.AppendUnique(phrase)) {
+                case ResultList::Added::Duplicate:
+                    return true;
+                case ResultList::Added::Refused:
+                    return false;
+                case ResultList::Added::Yes:
+                    break;
+                }
+            }
+            return sink(phrase);
+        },
+        stop);
+}
+
+ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywords,
+                                                       const QStringList& templates,
+                                                       const RegionChoice& region,
+                                                       ResultList& results, const Options& options,
+                                                       std::stop_token stop)
+{
+    const Outcome outcome = Expand(
+        keywords, templates, region,
+        [&](QStringView phrase) {
+            if (TooLong(phrase, options.maxLength))
+                return true;
+            if (!options.dedupe)
+                return results.Append(phrase);
+            return results.AppendUnique(phrase) != ResultList::Added::Refused;
+        },
+        stop);
+    results.ReleaseUniqueIndex();
+    return outcome;
 }
 
 namespace {
@@ -155,7 +233,7 @@ namespace {
 // mark cannot overlap itself, so these are exactly the marks a left-to-right scan finds.
 class MarkCounter {
 public:
-    void Add(QStringView segment, qsizetype marksInside)
+    void Add(QStringView segment, qsizetype marksInside, qsizetype characters)
     {
         if (segment.isEmpty())
             return;
@@ -163,15 +241,48 @@ public:
             ++m_marks;
         m_marks += std::uint64_t(marksInside);
         m_length += std::uint64_t(segment.size());
+        m_characters += std::uint64_t(characters);
         m_last = segment.back();
     }
     std::uint64_t Length() const { return m_length; }
+    std::uint64_t Characters() const { return m_characters; }
     std::uint64_t Marks() const { return m_marks; }
 
 private:
     std::uint64_t m_length = 0;
+    std::uint64_t m_characters = 0;
     std::uint64_t m_marks = 0;
     QChar m_last;
+};
+
+// The region entries by their character count, so that the entries a length limit lets through
+// are found by a search instead of a walk over every entry.
+class EntryLengths {
+public:
+    explicit EntryLengths(const QStringList& entries)
+    {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> byCharacters;
+        for (const QString& e : entries)
+            byCharacters.emplace_back(ExpansionEngine::CharacterCount(e), e.size());
+        std::sort(byCharacters.begin(), byCharacters.end());
+        m_units.push_back(0);
+        for (const auto& [characters, units] : byCharacters) {
+            m_characters.push_back(characters);
+            m_units.push_back(m_units.back() + units);
+        }
+    }
+    // How many entries have at most limit characters, and their UTF-16 units together.
+    std::pair<std::uint64_t, std::uint64_t> UpTo(std::uint64_t limit) const
+    {
+        const auto n = std::uint64_t(std::upper_bound(m_characters.begin(), m_characters.end(),
+                                                      limit) -
+                                     m_characters.begin());
+        return {n, m_units[n]};
+    }
+
+private:
+    std::vector<std::uint64_t> m_characters; // ascending
+    std::vector<std::uint64_t> m_units;      // prefix sums in the same order
 };
 
 qsizetype CountMarks(QStringView text, QStringView mark)
@@ -182,28 +293,25 @@ qsizetype CountMarks(QStringView text, QStringView mark)
     return n;
 }
 
-std::uint64_t TotalLength(const QStringList& entries)
-{
-    std::uint64_t total = 0;
-    for (const QString& e : entries)
-        total += std::uint64_t(e.size());
-    return total;
-}
-
 } // namespace
 
 ExpansionEngine::Size ExpansionEngine::Measure(const QStringList& keywords,
                                                const QStringList& templates,
-                                               const RegionChoice& region)
+                                               const RegionChoice& region, const Options& options)
 {
     const QStringList* regionList = RegionList(region);
-    const std::uint64_t listSize = regionList ? std::uint64_t(regionList->size()) : 0;
-    const std::uint64_t listLength = regionList ? TotalLength(*regionList) : 0;
-    const std::uint64_t singleLength = std::uint64_t(region.SingleRegion().size());
+    const QStringList noEntries;
+    const EntryLengths entries(regionList ? *regionList : noEntries);
+    const QString single = region.SingleRegion();
+    const std::uint64_t singleLength = std::uint64_t(single.size());
+    const std::uint64_t singleCharacters = std::uint64_t(CharacterCount(single));
+    const std::uint64_t limit =
+        options.maxLength > 0 ? std::uint64_t(options.maxLength) : ~std::uint64_t(0);
 
     struct Piece {
         QStringView text;
         qsizetype marks;
+        qsizetype characters;
     };
     std::vector<QString> stripped = StripSeparators(templates);
     std::vector<std::vector<Piece>> split(stripped.size());
@@ -211,29 +319,37 @@ ExpansionEngine::Size ExpansionEngine::Measure(const QStringList& keywords,
     for (size_t i = 0; i < stripped.size(); ++i) {
         SplitAtMark(views, stripped[i], kKeywordMark);
         for (QStringView v : views)
-            split[i].push_back({v, CountMarks(v, kRegionMark)});
+            split[i].push_back({v, CountMarks(v, kRegionMark), CharacterCount(v)});
     }
 
     Size size;
+    const auto add = [&size](std::uint64_t results, std::uint64_t characters) {
+        size.results += results;
+        size.characters += characters;
+    };
     for (const QString& keyword : keywords) {
         const qsizetype keywordMarks = CountMarks(keyword, kRegionMark);
-        size.results += 1;
-        size.characters += std::uint64_t(keyword.size());
+        const qsizetype keywordCharacters = CharacterCount(keyword);
+        if (std::uint64_t(keywordCharacters) <= limit)
+            add(1, std::uint64_t(keyword.size()));
         for (const std::vector<Piece>& pieces : split) {
             MarkCounter text;
-            text.Add(pieces.front().text, pieces.front().marks);
+            text.Add(pieces.front().text, pieces.front().marks, pieces.front().characters);
             for (size_t p = 1; p < pieces.size(); ++p) {
-                text.Add(keyword, keywordMarks);
-                text.Add(pieces[p].text, pieces[p].marks);
+                text.Add(keyword, keywordMarks, keywordCharacters);
+                text.Add(pieces[p].text, pieces[p].marks, pieces[p].characters);
             }
+            // Every mark is two basic-plane characters, two units, that its region replaces.
             const std::uint64_t marks = text.Marks();
             const std::uint64_t rest = text.Length() - 2 * marks;
+            const std::uint64_t restCharacters = text.Characters() - 2 * marks;
             if (regionList && marks > 0) {
-                size.results += listSize;
-                size.characters += listSize * rest + marks * listLength;
-            } else {
-                size.results += 1;
-                size.characters += rest + marks * singleLength;
+                if (restCharacters > limit)
+                    continue;
+                const auto [n, units] = entries.UpTo((limit - restCharacters) / marks);
+                add(n, n * rest + marks * units);
+            } else if (restCharacters + marks * singleCharacters <= limit) {
+                add(1, rest + marks * singleLength);
             }
         }
     }

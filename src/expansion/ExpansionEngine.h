@@ -5,6 +5,15 @@
 #include <QStringList>
 #include <QStringView>
 
+class ResultList;
+
+// What an expansion run leaves out, decided while it generates. Off by default: the run then
+// yields every phrase, repeats included.
+struct ExpansionOptions {
+    bool dedupe = false; // a phrase equal to an earlier one of the run is dropped
+    int maxLength = 0;   // phrases of more characters than this are dropped; 0: no limit
+};
+
 #include <cstdint>
 #include <functional>
 #include <stop_token>
@@ -18,6 +27,11 @@ public:
     // Receives each phrase in generation order; false stops the run.
     using Sink = std::function<bool(QStringView phrase)>;
 
+    using Options = ExpansionOptions;
+
+    // Characters as the user counts them: a character outside the basic plane is one.
+    static qsizetype CharacterCount(QStringView text);
+
     // The keyword box text (already trimmed) split at carriage returns: empty lines and
     // leading white space of a line are dropped.
     static QStringList SplitKeywords(QStringView text);
@@ -27,16 +41,24 @@ public:
     // the switch is on and a whole country or province is chosen, else with the single region.
     static Outcome Generate(const QStringList& keywords, const QStringList& templates,
                             const RegionChoice& region, const Sink& sink,
-                            std::stop_token stop = {});
+                            std::stop_token stop = {}, const Options& options = {});
+
+    // The same into a result list. With dedupe the list's own phrases tell the repeats, so the
+    // run keeps no second copy of them.
+    static Outcome GenerateInto(const QStringList& keywords, const QStringList& templates,
+                                const RegionChoice& region, ResultList& results,
+                                const Options& options = {}, std::stop_token stop = {});
 
     struct Size {
         std::uint64_t results = 0;
         std::uint64_t characters = 0; // UTF-16 units of all phrases together
     };
     // What Generate() would yield, computed from the lengths alone: no phrase is built, so it is
-    // cheap however long the keywords are, and a run can be refused before it starts.
+    // cheap however long the keywords are, and a run can be refused before it starts. The length
+    // limit is counted exactly; repeats are not found without generating, so with dedupe this
+    // is the most the run yields.
     static Size Measure(const QStringList& keywords, const QStringList& templates,
-                        const RegionChoice& region);
+                        const RegionChoice& region, const Options& options = {});
 
     // How many phrases Generate() yields, without generating them.
     static std::uint64_t CountResults(const QStringList& keywords, const QStringList& templates,

@@ -11,18 +11,37 @@ constexpr qsizetype kMaxBytesPerUnit = 3;
 
 } // namespace
 
-ExportWriter::ExportWriter(QIODevice& device, Encoding encoding)
+ExportWriter::ExportWriter(QIODevice& device, Encoding encoding, Layout layout)
     : m_device(device)
-    , m_encoding(encoding)
+    , m_encoding(layout == Layout::Csv ? Encoding::Utf8 : encoding)
+    , m_layout(layout)
     , m_buffer(new char[kBufferSize])
     , m_capacity(kBufferSize)
 {
+    if (m_layout == Layout::Csv) {
+        std::copy_n("\xEF\xBB\xBF", 3, m_buffer.get());
+        m_used = 3;
+        Append(kHeader);
+    }
 }
 
 void ExportWriter::Write(QStringView phrase)
 {
     if (phrase.isEmpty())
         return;
+    if (m_layout == Layout::Csv &&
+        (phrase.contains(u',') || phrase.contains(u'"') || phrase.contains(u'\r') ||
+         phrase.contains(u'\n'))) {
+        QString quoted = phrase.toString();
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        Append(u'"' + quoted + u'"');
+        return;
+    }
+    Append(phrase);
+}
+
+void ExportWriter::Append(QStringView phrase)
+{
     const qsizetype needed = kMaxBytesPerUnit * phrase.size() + 2;
     if (m_used + needed > m_capacity) {
         Flush();

@@ -6,12 +6,18 @@
 #include <memory>
 
 // Streams phrases to an open device, one a line with CR LF, in large writes. Export files are
-// GBK; UTF-8 is there for the command-line tool.
+// GBK; UTF-8 is there for the command-line tool. As CSV, the file is UTF-8 with a byte-order
+// mark and a header row "关键词", and a phrase holding a comma, a quote or a line break is quoted,
+// as the upload tools of the ad platforms read it.
 class ExportWriter {
 public:
     enum class Encoding { Gbk, Utf8 };
+    enum class Layout { Lines, Csv };
 
-    explicit ExportWriter(QIODevice& device, Encoding encoding = Encoding::Gbk);
+    static inline const QString kHeader = QStringLiteral("关键词");
+
+    explicit ExportWriter(QIODevice& device, Encoding encoding = Encoding::Gbk,
+                          Layout layout = Layout::Lines);
 
     // Empty phrases are skipped.
     void Write(QStringView phrase);
@@ -19,10 +25,12 @@ public:
     bool Finish();
 
 private:
+    void Append(QStringView text);
     void Flush();
 
     QIODevice& m_device;
     Encoding m_encoding;
+    Layout m_layout;
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_capacity;
     qsizetype m_used = 0;

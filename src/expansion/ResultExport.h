@@ -5,9 +5,13 @@
 #include <QStringList>
 #include <QStringView>
 
-// The two ways ticked results leave the program: clipboard text and a GBK text file.
+// The ways ticked results leave the program: clipboard text, and a file: GBK text (the
+// default), a UTF-8 CSV file or an XLSX workbook for the ad platforms' upload tools.
 class ResultExport {
 public:
+    enum class Format { Txt, Csv, Xlsx };
+    static QString ExtensionOf(Format format);
+
     // Every non-empty phrase followed by CR LF.
     static QString ClipboardText(const QStringList& picked);
 
@@ -15,16 +19,20 @@ public:
     static QString ProposedFileName(const QDateTime& now);
 
     struct Target {
-        QString path;   // the chosen path with ".txt" appended
-        QString folder; // the chosen path before its last separator
-        QString name;   // the chosen name, without the appended ".txt"
+        QString path;      // the file written
+        QString folder;    // the chosen path before its last separator
+        QString name;      // the file's name without the extension below
+        QString extension; // "txt", "csv" or "xlsx"
     };
-    // ".txt" is always appended, whatever the chosen name already ends with.
-    static Target TargetFor(const QString& chosenPath);
+    // A text file always gets ".txt" appended, whatever the chosen name already ends with; a
+    // CSV or XLSX file gets its extension unless the name already has it.
+    static Target TargetFor(const QString& chosenPath, Format format = Format::Txt);
 
-    // Writes every non-empty phrase, GBK, each followed by CR LF. False when the file cannot be
-    // created or fully written.
-    static bool WriteFile(const QString& path, const QStringList& picked);
+    // Writes every non-empty phrase: as text GBK, each followed by CR LF; as CSV or XLSX under a
+    // header row. False when the file cannot be created or fully written; an older file of the
+    // name is then left as it was.
+    static bool WriteFile(const QString& path, const QStringList& picked,
+                          Format format = Format::Txt);
 
     // The question shown after a successful export.
     static QString OpenQuestion(const Target& target);

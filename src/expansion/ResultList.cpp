@@ -1,15 +1,20 @@
 #include "ResultList.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <new>
 
 void ResultList::Clear()
 {
     m_text = {};
     m_ends = {};
+    ReleaseUniqueIndex();
 }
 
 void ResultList::Reserve(qsizetype phrases, qsizetype characters)
 {
+    m_reservedPhrases = size_t(std::max<qsizetype>(phrases, 0));
     try {
         m_ends.reserve(size_t(phrases));
         m_text.reserve(size_t(characters));
@@ -31,6 +36,59 @@ bool ResultList::Append(QStringView phrase) noexcept
         return false;
     }
     return true;
+}
+
+void ResultList::ReleaseUniqueIndex()
+{
+    m_index = {};
+    m_indexed = 0;
+}
+
+std::size_t ResultList::Slot(QStringView phrase) const
+{
+    return std::size_t(qHash(phrase)) & (m_index.size() - 1);
+}
+
+bool ResultList::GrowIndex()
+{
+    // Sized from the expected count when known, so a run rarely grows it.
+    std::size_t wanted = std::max<std::size_t>(16, std::max(m_reservedPhrases, m_indexed * 2));
+    std::size_t capacity = 16;
+    while (capacity * 7 < wanted * 10)
+        capacity *= 2;
+    if (capacity <= m_index.size())
+        capacity = m_index.size() * 2;
+    try {
+        std::vector<std::uint32_t> index(capacity, 0);
+        m_index.swap(index);
+        for (std::uint32_t row : index) {
+            if (row == 0)
+                continue;
+            std::size_t s = Slot(At(row - 1));
+            while (m_index[s] != 0)
+                s = (s + 1) & (m_index.size() - 1);
+            m_index[s] = row;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+ResultList::Added ResultList::AppendUnique(QStringView phrase) noexcept
+{
+    if ((m_indexed + 1) * 10 > m_index.size() * 7 && !GrowIndex())
+        return Added::Refused;
+    std::size_t s = Slot(phrase);
+    for (; m_index[s] != 0; s = (s + 1) & (m_index.size() - 1)) {
+        if (At(m_index[s] - 1) == phrase)
+            return Added::Duplicate;
+    }
+    if (!Append(phrase))
+        return Added::Refused;
+    m_index[s] = std::uint32_t(m_ends.size());
+    ++m_indexed;
+    return Added::Yes;
 }
 
 QStringView ResultList::At(qsizetype i) const

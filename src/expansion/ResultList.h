@@ -28,6 +28,13 @@ public:
     // limits above).
     bool Append(QStringView phrase) noexcept;
 
+    enum class Added { Yes, Duplicate, Refused };
+    // Appends the phrase unless an equal one is already in the list (kept from AppendUnique
+    // calls). The phrases themselves are the only copy: an index of row numbers finds equals.
+    Added AppendUnique(QStringView phrase) noexcept;
+    // Frees the index of AppendUnique once the list is complete.
+    void ReleaseUniqueIndex();
+
     qsizetype Size() const { return qsizetype(m_ends.size()); }
     bool IsEmpty() const { return m_ends.empty(); }
     QStringView At(qsizetype i) const;
@@ -42,6 +49,13 @@ public:
     ResultList Without(const std::vector<int>& rows) const;
 
 private:
+    bool GrowIndex();
+    std::size_t Slot(QStringView phrase) const;
+
     std::vector<char16_t> m_text;
     std::vector<std::uint64_t> m_ends;
+    // Open addressing over row numbers + 1 (0 = free); a power of two, at most 70 % full.
+    std::vector<std::uint32_t> m_index;
+    std::size_t m_indexed = 0;
+    std::size_t m_reservedPhrases = 0;
 };

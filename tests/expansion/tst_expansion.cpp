@@ -3,6 +3,7 @@
 #include "ResultList.h"
 #include "TemplateStore.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RegionChoice)
@@ -61,6 +62,9 @@ private slots:
     void split();
     void generate_data();
     void generate();
+    void options_data();
+    void options();
+    void uniqueIndexGrowsAndFindsEquals();
     void countMatchesGeneration();
     void cancelAndRefusal();
     void resultList();
@@ -233,6 +237,102 @@ void TestExpansion::generate()
     const ExpansionEngine::Size size = ExpansionEngine::Measure(keywords, templates, region);
     QCOMPARE(size.results, std::uint64_t(results.size()));
     QCOMPARE(size.characters, std::uint64_t(results.join(QString()).size()));
+}
+
+void TestExpansion::options_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<RegionChoice>("region");
+    QTest::addColumn<bool>("dedupe");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QStringList>("results");
+
+    const RegionChoice off = Region(u"全国"_qs, u"全国"_qs, false);
+    const QStringList brands{u"主词+怎么样"_qs, u"主词+十大品牌"_qs};
+    QTest::newRow("repeats across keywords")
+        << QStringList{u"手机"_qs, u"手机"_qs} << QStringList{u"主词+价格"_qs} << off << true << 0
+        << QStringList{u"手机"_qs, u"手机价格"_qs};
+    QTest::newRow("repeats across templates: separators and spaces vanish")
+        << QStringList{u"a"_qs} << QStringList{u"主词+b"_qs, u"主词b"_qs, u"主词 + b"_qs} << off
+        << true << 0 << QStringList{u"a"_qs, u"ab"_qs};
+    QTest::newRow("a keyword equal to an earlier phrase goes, the first stays")
+        << QStringList{u"ab"_qs, u"a"_qs} << QStringList{u"主词+b"_qs} << off << true << 0
+        << QStringList{u"ab"_qs, u"abb"_qs, u"a"_qs};
+    QTest::newRow("limit between two lengths") << QStringList{u"手机"_qs} << brands << off << false
+                                               << 5 << QStringList{u"手机"_qs, u"手机怎么样"_qs};
+    QTest::newRow("limit at the longest")
+        << QStringList{u"手机"_qs} << brands << off << false << 6
+        << QStringList{u"手机"_qs, u"手机怎么样"_qs, u"手机十大品牌"_qs};
+    QTest::newRow("limit below every phrase, the keyword included")
+        << QStringList{u"手机"_qs} << brands << off << false << 1 << QStringList{};
+    QTest::newRow("both") << QStringList{u"手机"_qs, u"手机"_qs} << brands << off << true << 5
+                          << QStringList{u"手机"_qs, u"手机怎么样"_qs};
+    QTest::newRow("region run: three-character provinces over the limit")
+        << QStringList{u"手机"_qs} << QStringList{u"地域+主词"_qs} << RegionChoice::Default()
+        << false << 4
+        << (QStringList{u"手机"_qs} +
+            Prefixed(RegionTable::ProvinceEntries(), u"手机"_qs)
+                .filter(QRegularExpression(u"^.{1,4}$"_qs)));
+    QTest::newRow("a character beyond the basic plane counts once")
+        << QStringList{u"😀"_qs} << QStringList{u"主词+ab"_qs} << off << false << 3
+        << QStringList{u"😀"_qs, u"😀ab"_qs};
+}
+
+void TestExpansion::options()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, templates);
+    QFETCH(RegionChoice, region);
+    QFETCH(bool, dedupe);
+    QFETCH(int, maxLength);
+    QFETCH(QStringList, results);
+    const ExpansionOptions options{dedupe, maxLength};
+
+    ResultList list;
+    QCOMPARE(ExpansionEngine::GenerateInto(keywords, templates, region, list, options),
+             ExpansionEngine::Outcome::Completed);
+    QStringList into;
+    for (qsizetype i = 0; i < list.Size(); ++i)
+        into.append(list.At(i).toString());
+    QCOMPARE(into, results);
+
+    // The stream gives the same phrases.
+    QStringList streamed;
+    ExpansionEngine::Generate(
+        keywords, templates, region,
+        [&](QStringView p) {
+            streamed.append(p.toString());
+            return true;
+        },
+        {}, options);
+    QCOMPARE(streamed, results);
+
+    // The count is exact for the length limit and the most there can be with dedupe.
+    const ExpansionEngine::Size size = ExpansionEngine::Measure(keywords, templates, region, options);
+    if (dedupe) {
+        QVERIFY(size.results >= std::uint64_t(results.size()));
+    } else {
+        QCOMPARE(size.results, std::uint64_t(results.size()));
+        QCOMPARE(size.characters, std::uint64_t(results.join(QString()).size()));
+    }
+}
+
+void TestExpansion::uniqueIndexGrowsAndFindsEquals()
+{
+    ResultList list; // no size hint: the index grows as phrases come
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 5000; ++i) {
+            const auto added = list.AppendUnique(QString::number(i % 3000));
+            QCOMPARE(added, round == 0 && i < 3000 ? ResultList::Added::Yes
+                                                    : ResultList::Added::Duplicate);
+        }
+    }
+    QCOMPARE(list.Size(), 3000);
+    QCOMPARE(list.At(2999), u"2999");
+    list.ReleaseUniqueIndex();
+    QCOMPARE(list.AppendUnique(u"new"), ResultList::Added::Yes);
+    QCOMPARE(list.Size(), 3001);
 }
 
 void TestExpansion::countMatchesGeneration()

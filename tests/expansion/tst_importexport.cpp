@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +56,8 @@ private slots:
     void exportTarget_data();
     void exportTarget();
     void exportFile();
+    void exportFormatsReadBack_data();
+    void exportFormatsReadBack();
     void exportToUnwritablePath();
     void proposedName();
 
@@ -197,27 +202,100 @@ void TestImportExport::clipboardText()
 void TestImportExport::exportTarget_data()
 {
     QTest::addColumn<QString>("chosen");
+    QTest::addColumn<ResultExport::Format>("format");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown"); // as the question after the export names it
+    const auto txt = ResultExport::Format::Txt, csv = ResultExport::Format::Csv,
+               xlsx = ResultExport::Format::Xlsx;
     QTest::newRow("proposed name")
-        << u"/e/2014-05-06_13-45-10"_qs << u"/e/2014-05-06_13-45-10.txt"_qs << u"/e"_qs
-        << u"2014-05-06_13-45-10"_qs;
-    QTest::newRow("csv name") << u"/e/list.csv"_qs << u"/e/list.csv.txt"_qs << u"/e"_qs
-                              << u"list.csv"_qs;
-    QTest::newRow("already txt") << u"/e/a.txt"_qs << u"/e/a.txt.txt"_qs << u"/e"_qs << u"a.txt"_qs;
+        << u"/e/2014-05-06_13-45-10"_qs << txt << u"/e/2014-05-06_13-45-10.txt"_qs << u"/e"_qs
+        << u"2014-05-06_13-45-10.txt"_qs;
+    QTest::newRow("csv name as text") << u"/e/list.csv"_qs << txt << u"/e/list.csv.txt"_qs
+                                      << u"/e"_qs << u"list.csv.txt"_qs;
+    QTest::newRow("already txt") << u"/e/a.txt"_qs << txt << u"/e/a.txt.txt"_qs << u"/e"_qs
+                                 << u"a.txt.txt"_qs;
+    QTest::newRow("csv, extension added") << u"/e/list"_qs << csv << u"/e/list.csv"_qs << u"/e"_qs
+                                          << u"list.csv"_qs;
+    QTest::newRow("csv, extension kept in any case")
+        << u"/e/list.CSV"_qs << csv << u"/e/list.CSV"_qs << u"/e"_qs << u"list.csv"_qs;
+    QTest::newRow("xlsx, extension added") << u"/e/a.txt"_qs << xlsx << u"/e/a.txt.xlsx"_qs
+                                           << u"/e"_qs << u"a.txt.xlsx"_qs;
+    QTest::newRow("xlsx, extension kept") << u"/e/b.xlsx"_qs << xlsx << u"/e/b.xlsx"_qs << u"/e"_qs
+                                          << u"b.xlsx"_qs;
 }
 
 void TestImportExport::exportTarget()
 {
     QFETCH(QString, chosen);
+    QFETCH(ResultExport::Format, format);
     QFETCH(QString, path);
     QFETCH(QString, folder);
-    QFETCH(QString, name);
-    const auto target = ResultExport::TargetFor(chosen);
+    QFETCH(QString, shown);
+    const auto target = ResultExport::TargetFor(chosen, format);
     QCOMPARE(target.path, path);
     QCOMPARE(target.folder, folder);
-    QCOMPARE(target.name, name);
+    QVERIFY2(ResultExport::OpenQuestion(target).startsWith(u"成功导出文件 [ "_qs + shown + u" ]"_qs),
+             qPrintable(ResultExport::OpenQuestion(target)));
+}
+
+namespace {
+
+// Reads an export back with an independent reader (Python's csv module, openpyxl): one list of
+// cell texts a row, as JSON.
+QJsonArray ReadBack(const QString& path)
+{
+    const QString script = path.endsWith(u".xlsx")
+                               ? u"import json,sys,openpyxl\n"
+                                 "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
+                                 "print(json.dumps([[c if c is not None else '' for c in r]"
+                                 " for ws in wb.worksheets for r in ws.iter_rows(values_only=True)]))"_qs
+                               : u"import csv,json,sys\n"
+                                 "with open(sys.argv[1],encoding='utf-8-sig',newline='') as f:\n"
+                                 "    print(json.dumps(list(csv.reader(f))))"_qs;
+    QProcess python;
+    python.start(u"/usr/bin/python3"_qs, {u"-c"_qs, script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qWarning("%s", python.readAllStandardError().constData());
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
+QJsonArray Rows(const QStringList& cells)
+{
+    QJsonArray rows;
+    for (const QString& c : cells)
+        rows.append(QJsonArray{c});
+    return rows;
+}
+
+} // namespace
+
+// CSV and XLSX exports as a spreadsheet or an upload tool reads them: a header row, then one
+// phrase a row, whatever commas, quotes or line breaks it holds.
+void TestImportExport::exportFormatsReadBack_data()
+{
+    QTest::addColumn<ResultExport::Format>("format");
+    QTest::newRow("csv") << ResultExport::Format::Csv;
+    QTest::newRow("xlsx") << ResultExport::Format::Xlsx;
+}
+
+void TestImportExport::exportFormatsReadBack()
+{
+    QFETCH(ResultExport::Format, format);
+    const QStringList phrases{u"手机"_qs, u"a,b"_qs, u"他说\"好\""_qs, u"两\n行"_qs,
+                              u"a😀"_qs};
+    const auto target = ResultExport::TargetFor(m_dir.filePath(u"formats"_qs), format);
+    QVERIFY(ResultExport::WriteFile(target.path, phrases + QStringList{QString()}, format));
+    QCOMPARE(ReadBack(target.path), Rows(QStringList{u"关键词"_qs} + phrases));
+    if (format == ResultExport::Format::Csv) {
+        QCOMPARE(ReadAll(target.path).left(3), QByteArray("\xEF\xBB\xBF"));
+        QVERIFY(ReadAll(target.path).contains("\r\n\"a,b\"\r\n\"\xE4\xBB\x96"));
+    }
+
+    // A failed export leaves an older file of the name as it was.
+    const QByteArray before = ReadAll(target.path);
+    QVERIFY(!ResultExport::WriteFile(m_dir.filePath(u"no/such/folder/x"_qs), phrases, format));
+    QCOMPARE(ReadAll(target.path), before);
 }
 
 void TestImportExport::exportFile()

@@ -1,4 +1,5 @@
 #include "Gbk.h"
+#include "ExpansionSettings.h"
 #include "IniFile.h"
 #include "TemplateStore.h"
 #include "TestFiles.h"
@@ -29,6 +30,9 @@ private slots:
     void init() { m_dir.emplace(); }
 
     void firstStartWritesDefaults();
+    void runOptionsRoundTrip();
+    void runOptionsFromDamagedFiles_data();
+    void runOptionsFromDamagedFiles();
     void restartRestoresTemplateIni();
     void unreplaceableTemplateIniIsRead();
     void noConfigFolderTouchesNothing();
@@ -341,6 +345,60 @@ void TestTemplateFiles::readBackMatchesTheFile()
     QVERIFY(IniFile::WriteList(path, u"AskWords", {value}));
     QCOMPARE(IniFile(path).NumberedEntries(u"AskWords", TemplateStore::kWordBuffer),
              back.isEmpty() ? QStringList() : QStringList{back});
+}
+
+// The run options beside the result list: off until the user sets them, remembered exactly.
+void TestTemplateFiles::runOptionsRoundTrip()
+{
+    const ExpansionSettings defaults = ExpansionSettings::Load(Config());
+    QVERIFY(!defaults.dedupe && !defaults.limitLength);
+    QCOMPARE(defaults.Options().maxLength, 0);
+
+    ExpansionSettings s;
+    s.dedupe = true;
+    s.limitLength = true;
+    s.maxLength = 30;
+    QVERIFY(s.Save(Config()));
+    QCOMPARE(ReadAll(Config() + u"/expand_options.ini"_qs),
+             IcuGbk(u"[Options]\r\nDedupe=1\r\nLengthLimit=1\r\nMaxLength=30\r\n"_qs));
+    QCOMPARE(ExpansionSettings::Load(Config()), s);
+    QCOMPARE(s.Options().maxLength, 30);
+    s.limitLength = false; // the number is kept, not applied
+    QVERIFY(s.Save(Config()));
+    QCOMPARE(ExpansionSettings::Load(Config()).maxLength, 30);
+    QCOMPARE(ExpansionSettings::Load(Config()).Options().maxLength, 0);
+    QVERIFY(!s.Save(QString()));
+}
+
+void TestTemplateFiles::runOptionsFromDamagedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("dedupe");
+    QTest::addColumn<int>("maxLength");
+    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[\x01=\n\x80", 9) << false << 40;
+    QTest::newRow("values of the wrong kind")
+        << QByteArray("[Options]\r\nDedupe=yes\r\nMaxLength=abc\r\n") << false << 40;
+    QTest::newRow("length out of range")
+        << QByteArray("[Options]\r\nDedupe=1\r\nMaxLength=-5\r\n") << true << 40;
+    QTest::newRow("hand edited: spaces, case, quotes")
+        << QByteArray("[ options ]\r\n dedupe = \"1\" \r\nmaxlength=12") << true << 12;
+}
+
+void TestTemplateFiles::runOptionsFromDamagedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, dedupe);
+    QFETCH(int, maxLength);
+    WriteAll(Config() + u"/expand_options.ini"_qs, bytes);
+    const ExpansionSettings s = ExpansionSettings::Load(Config());
+    QCOMPARE(s.dedupe, dedupe);
+    QCOMPARE(s.maxLength, maxLength);
+
+    // A folder where the file should be: the defaults, and a save that says it failed.
+    QTemporaryDir other;
+    QVERIFY(QDir(other.path()).mkdir(u"expand_options.ini"_qs));
+    QCOMPARE(ExpansionSettings::Load(other.path()), ExpansionSettings());
+    QVERIFY(!s.Save(other.path()));
 }
 
 QTEST_APPLESS_MAIN(TestTemplateFiles)

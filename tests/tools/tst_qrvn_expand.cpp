@@ -25,6 +25,7 @@ private slots:
     void writeFailures_data();
     void writeFailures();
     void help();
+    void formats();
 
 private:
     struct Outcome {
@@ -54,6 +55,7 @@ void TestQrvnExpand::initTestCase()
     write(u"utf8.csv"_qs, "\xEF\xBB\xBF" + u"手机"_qs.toUtf8());
     write(u"plain-utf8.txt"_qs, u"电脑\n"_qs.toUtf8());
     write(u"blank.txt"_qs, "  \r\n");
+    write(u"twice.txt"_qs, Gbk::Encode(u"手机\r\n手机\r\n"_qs));
     write(u"t.ini"_qs,
           Gbk::Encode(u"[AskWords]\r\n1=主词+怎么样\r\n[CustomWords]\r\n1=免费+主词\r\n"_qs));
 }
@@ -89,6 +91,11 @@ void TestQrvnExpand::run_data()
         << QStringList{u"--keywords"_qs,  Path(u"utf8.csv"_qs), u"--templates"_qs,
                        Path(u"t.ini"_qs), u"--template"_qs,     u"主词+价格"_qs}
         << u"手机\r\n手机怎么样\r\n免费手机\r\n手机价格\r\n"_qs;
+    QTest::newRow("--dedupe and --max-length")
+        << QStringList{u"--keywords"_qs,  Path(u"twice.txt"_qs), u"--template"_qs,
+                       u"主词+怎么样"_qs, u"--template"_qs,      u"主词+十大品牌"_qs,
+                       u"--dedupe"_qs,    u"--max-length"_qs,    u"5"_qs}
+        << u"手机\r\n手机怎么样\r\n"_qs;
     QTest::newRow("utf-8 keyword file without a mark")
         << QStringList{u"--keywords"_qs, Path(u"plain-utf8.txt"_qs), u"--template"_qs,
                        u"主词+价格"_qs}
@@ -142,6 +149,40 @@ void TestQrvnExpand::badInput_data()
     QTest::newRow("unknown encoding")
         << base + QStringList{u"--encoding"_qs, u"latin1"_qs} << u"unknown encoding: latin1"_qs;
     QTest::newRow("unknown option") << base + QStringList{u"--bogus"_qs} << u"bogus"_qs;
+    QTest::newRow("length limit of zero")
+        << base + QStringList{u"--max-length"_qs, u"0"_qs} << u"--max-length"_qs;
+    QTest::newRow("unknown format")
+        << base + QStringList{u"--format"_qs, u"pdf"_qs} << u"unknown format: pdf"_qs;
+}
+
+// CSV and XLSX read back as a spreadsheet would: a header row, then one phrase a row.
+void TestQrvnExpand::formats()
+{
+    const QStringList args{u"--keywords"_qs, Path(u"k.txt"_qs), u"--template"_qs, u"主词+,价格"_qs,
+                           u"--no-region"_qs};
+    const Outcome csv = Expand(args + QStringList{u"--format"_qs, u"csv"_qs});
+    QCOMPARE(csv.status, 0);
+    QCOMPARE(csv.out,
+             QByteArray("\xEF\xBB\xBF") +
+                 u"关键词\r\n手机\r\n\"手机,价格\"\r\n电脑\r\n\"电脑,价格\"\r\n"_qs.toUtf8());
+
+    const QString xlsx = Path(u"out.xlsx"_qs);
+    QCOMPARE(Expand(args + QStringList{u"--format"_qs, u"xlsx"_qs, u"--output"_qs, xlsx}).status,
+             0);
+    QProcess python;
+    python.start(u"/usr/bin/python3"_qs,
+                 {u"-c"_qs,
+                  u"import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                  "print('|'.join(r[0] for r in ws.iter_rows(values_only=True)))"_qs,
+                  xlsx});
+    QVERIFY(python.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+             u"关键词|手机|手机,价格|电脑|电脑,价格"_qs);
+
+    // A workbook is no stream: standard output is refused as bad input.
+    const Outcome toStdout = Expand(args + QStringList{u"--format"_qs, u"xlsx"_qs});
+    QCOMPARE(toStdout.status, 2);
+    QVERIFY(QString::fromUtf8(toStdout.err).contains(u"--format xlsx needs --output"_qs));
 }
 
 void TestQrvnExpand::badInput()

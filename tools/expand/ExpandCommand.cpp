@@ -1,5 +1,7 @@
 #include "ExpandCommand.h"
 
+#include "XlsxExport.h"
+
 #include "ExpansionEngine.h"
 #include "FileReplacer.h"
 #include "IniFile.h"
@@ -62,8 +64,17 @@ std::optional<ExpandCommand> ExpandCommand::Parse(const QStringList& arguments, 
         u"encoding"_qs, u"Output encoding: gbk (default) or utf-8."_qs, u"gbk|utf-8"_qs, u"gbk"_qs);
     const QCommandLineOption output(u"output"_qs, u"Output file (default: standard output)."_qs,
                                     u"FILE"_qs);
-    parser.addOptions(
-        {help, keywords, templ, templates, province, city, noRegion, encoding, output});
+    const QCommandLineOption dedupe(
+        u"dedupe"_qs, u"Drops a phrase equal to an earlier one (the first is kept)."_qs);
+    const QCommandLineOption maxLength(u"max-length"_qs,
+                                       u"Drops phrases of more than N characters."_qs, u"N"_qs);
+    const QCommandLineOption format(
+        u"format"_qs,
+        u"txt (default; one phrase a line in --encoding), csv (UTF-8 with a byte-order mark and "
+        "a header row 关键词) or xlsx (a workbook, needs --output)."_qs,
+        u"txt|csv|xlsx"_qs, u"txt"_qs);
+    parser.addOptions({help, keywords, templ, templates, province, city, noRegion, encoding, output,
+                       dedupe, maxLength, format});
 
     helpShown = false;
     if (!parser.parse(arguments)) {
@@ -136,18 +147,65 @@ std::optional<ExpandCommand> ExpandCommand::Parse(const QStringList& arguments, 
         return std::nullopt;
     }
     command.m_output = parser.value(output);
+
+    command.m_options.dedupe = parser.isSet(dedupe);
+    if (parser.isSet(maxLength)) {
+        bool ok = false;
+        command.m_options.maxLength = parser.value(maxLength).toInt(&ok);
+        if (!ok || command.m_options.maxLength < 1) {
+            error = u"--max-length takes a number of at least 1: "_qs + parser.value(maxLength);
+            return std::nullopt;
+        }
+    }
+    const QString fmt = parser.value(format).toLower();
+    if (fmt == u"txt") {
+        command.m_format = ResultExport::Format::Txt;
+    } else if (fmt == u"csv") {
+        command.m_format = ResultExport::Format::Csv;
+    } else if (fmt == u"xlsx") {
+        command.m_format = ResultExport::Format::Xlsx;
+        if (command.m_output.isEmpty()) {
+            error = u"--format xlsx needs --output FILE"_qs;
+            return std::nullopt;
+        }
+    } else {
+        error = u"unknown format: "_qs + parser.value(format);
+        return std::nullopt;
+    }
     return command;
 }
 
 int ExpandCommand::Run(QString& error) const
 {
-    const auto expand = [this](QIODevice& device) {
-        ExportWriter writer(device, m_encoding);
-        ExpansionEngine::Generate(m_keywords, m_templates, m_region, [&](QStringView phrase) {
-            writer.Write(phrase);
-            return true;
-        });
-        return writer.Finish();
+    const auto generate = [this](const auto& write) {
+        return ExpansionEngine::Generate(
+            m_keywords, m_templates, m_region,
+            [&](QStringView phrase) {
+                write(phrase);
+                return true;
+            },
+            {}, m_options);
+    };
+    if (m_format == ResultExport::Format::Xlsx) {
+        XlsxExport workbook(m_output);
+        if (!workbook.Open()) {
+            error = u"cannot create "_qs + m_output;
+            return kWriteFailed;
+        }
+        const auto outcome = generate([&](QStringView phrase) { workbook.Write(phrase); });
+        if (outcome != ExpansionEngine::Outcome::Completed || !workbook.Finish()) {
+            error = u"cannot write "_qs + m_output;
+            return kWriteFailed;
+        }
+        return 0;
+    }
+
+    const auto expand = [&](QIODevice& device) {
+        ExportWriter writer(device, m_encoding,
+                            m_format == ResultExport::Format::Csv ? ExportWriter::Layout::Csv
+                                                                  : ExportWriter::Layout::Lines);
+        const auto outcome = generate([&](QStringView phrase) { writer.Write(phrase); });
+        return writer.Finish() && outcome == ExpansionEngine::Outcome::Completed;
     };
 
     if (m_output.isEmpty()) {

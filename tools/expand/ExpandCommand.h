@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ExpansionEngine.h"
 #include "ExportWriter.h"
 #include "RegionChoice.h"
+#include "ResultExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,8 @@ private:
     QStringList m_keywords;
     QStringList m_templates;
     RegionChoice m_region;
+    ExpansionOptions m_options;
     ExportWriter::Encoding m_encoding = ExportWriter::Encoding::Gbk;
+    ResultExport::Format m_format = ResultExport::Format::Txt;
     QString m_output; // empty: standard output
 };
