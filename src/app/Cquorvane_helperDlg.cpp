@@ -19,6 +19,7 @@
 #include "SignIn.h"
 #include "SkinImage.h"
 #include "SkinnedComboBox.h"
+#include "SkinnedInputs.h"
 #include "TemplateStore.h"
 #include "TextRules.h"
 #include "UiFont.h"
@@ -38,9 +39,12 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,6 +62,10 @@ const QColor kTickCounterColour(255, 0, 0);
 const QString kImportTitle = QStringLiteral("请选择要导入的关键词");
 const QString kExportTitle = QStringLiteral("请选择保存目录");
 const QString kFileFilter = QStringLiteral("TXT Files (*.txt);;CSV Files (*.csv)");
+// In the order of ResultExport::Format.
+const QStringList kExportFilters = {QStringLiteral("TXT Files (*.txt)"),
+                                    QStringLiteral("CSV Files (*.csv)"),
+                                    QStringLiteral("Excel Files (*.xlsx)")};
 
 struct PanelButton {
     const char* open;   // image while the panel is shown
@@ -128,6 +136,19 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     m_clearTicked = MakeButton(kClearTicked, QStringLiteral("清除选中"));
     m_copy = MakeButton(kCopy, QStringLiteral("复制选中词"));
     m_export = MakeButton(kExport, QStringLiteral("导出选中词"));
+    m_dedupe = new CYCheckBox(QStringLiteral("去除重复"), this);
+    SetControlId(m_dedupe, kDedupe);
+    m_lengthLimit = new CYCheckBox(QStringLiteral("长度上限"), this);
+    SetControlId(m_lengthLimit, kLengthLimit);
+    m_maxLength = new QLineEdit(this);
+    SetControlId(m_maxLength, kMaxLength);
+    m_maxLength->setValidator(
+        new QIntValidator(1, ExpansionSettings::kLargestMaxLength, m_maxLength));
+    m_maxLength->setAlignment(Qt::AlignCenter);
+    m_maxLength->setToolTip(QStringLiteral("每条结果最多的字数"));
+    m_dedupe->setToolTip(QStringLiteral("同一结果只保留第一次出现的一条"));
+    m_lengthLimit->setToolTip(QStringLiteral("去掉字数超过上限的结果"));
+    m_estimate = MakeLabel(kEstimate, QString());
 
     for (QComboBox* box : {m_provinces, m_cities}) {
         box->setFont(m_listFont);
@@ -153,6 +174,13 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     m_keywords->SetHint(kKeywordHint);
     m_keywords->SetText(kKeywordHint);
     m_status = kWaitingStatus;
+
+    // The run options as the user left them; a fresh start has both off.
+    m_settings = ExpansionSettings::Load(m_paths.configFolder);
+    m_dedupe->setChecked(m_settings.dedupe);
+    m_lengthLimit->setChecked(m_settings.limitLength);
+    m_maxLength->setText(QString::number(m_settings.maxLength));
+    m_maxLength->setEnabled(m_settings.limitLength);
 
     // Without a notification area the window simply goes on without its icon.
     m_tray.AddIcon(this, WM_TRAY_NOTIFY, kCaption, ProgramIcon(), kTrayIconId);
@@ -207,6 +235,26 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     connect(&m_run, &ExpansionRun::copyReady, this, &Cquorvane_helperDlg::OnCopyReady);
     connect(&m_run, &ExpansionRun::exportFinished, this, &Cquorvane_helperDlg::OnExportFinished);
     connect(&m_importRead, &QFutureWatcherBase::finished, this, &Cquorvane_helperDlg::OnImportRead);
+
+    // The expected count follows every input of a run; typing is given a moment to settle.
+    m_estimateTimer.setSingleShot(true);
+    m_estimateTimer.setInterval(150);
+    connect(&m_estimateTimer, &QTimer::timeout, this, &Cquorvane_helperDlg::RefreshEstimate);
+    const auto estimateSoon = [this] { m_estimateTimer.start(); };
+    connect(m_keywords, &QPlainTextEdit::textChanged, this, estimateSoon);
+    for (TemplatePanel* panel : m_panels)
+        connect(panel, &TemplatePanel::ticksChanged, this, estimateSoon);
+    connect(m_regionSwitch, &CYCheckBox::toggled, this, estimateSoon);
+    connect(m_provinces, &QComboBox::currentIndexChanged, this, estimateSoon);
+    connect(m_cities, &QComboBox::currentIndexChanged, this, estimateSoon);
+    connect(m_dedupe, &CYCheckBox::toggled, this, &Cquorvane_helperDlg::OnSettingsChanged);
+    connect(m_lengthLimit, &CYCheckBox::toggled, this, &Cquorvane_helperDlg::OnSettingsChanged);
+    connect(m_maxLength, &QLineEdit::textEdited, this, &Cquorvane_helperDlg::OnSettingsChanged);
+    connect(m_maxLength, &QLineEdit::editingFinished, this,
+            [this] { m_maxLength->setText(QString::number(m_settings.maxLength)); });
+    // A file dropped on the keyword box is imported as "导入" would import it.
+    m_keywords->viewport()->installEventFilter(this);
+    RefreshEstimate();
 
     m_busyTimer.setSingleShot(true);
     m_busyTimer.setInterval(kBusyDelayMs);
@@ -311,6 +359,11 @@ void Cquorvane_helperDlg::LoadSkinImages()
         count->setPalette(pal);
     }
     m_regionSwitch->setFont(m_bodyFont);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_dedupe, m_lengthLimit, m_maxLength})
+        w->setFont(m_bodyFont);
+    SkinnedInputs::Style(m_maxLength);
+    m_maxLength->setFont(m_bodyFont);
+    m_estimate->setFont(m_labelFont);
     // The lines lie over the window's own drawing: the bottom strip, the column lines and the
     // frames of the custom panel and the result list show through them.
     m_banner->SetBackground(Qt::transparent);
@@ -329,18 +382,23 @@ void Cquorvane_helperDlg::UpdateMaxButton()
     m_max->SetTooltip(IsMaximised() ? QStringLiteral("还原") : QStringLiteral("最大化"));
 }
 
-QHash<int, QSize> Cquorvane_helperDlg::ButtonSizes() const
+QHash<int, QSize> Cquorvane_helperDlg::ControlSizes() const
 {
     QHash<int, QSize> sizes;
     const auto buttons = findChildren<CYButton*>(Qt::FindDirectChildrenOnly);
     for (const CYButton* b : buttons)
         sizes.insert(b->property("qrvnControlId").toInt(), b->sizeHint());
+    constexpr int kOptionHeight = 17;
+    for (const CYCheckBox* box : {m_dedupe, m_lengthLimit})
+        sizes.insert(box->property("qrvnControlId").toInt(),
+                     {box->sizeHint().width(), kOptionHeight});
+    sizes.insert(kMaxLength, {38, kOptionHeight});
     return sizes;
 }
 
 MainLayout Cquorvane_helperDlg::CurrentLayout() const
 {
-    return MainLayout::Compute(width(), height(), m_panelShown, ButtonSizes());
+    return MainLayout::Compute(width(), height(), m_panelShown, ControlSizes());
 }
 
 void Cquorvane_helperDlg::LayoutControls()
@@ -540,6 +598,19 @@ bool Cquorvane_helperDlg::event(QEvent* e)
 
 bool Cquorvane_helperDlg::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_keywords->viewport()) {
+        const auto type = e->type();
+        if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            const QList<QUrl> urls = drop->mimeData()->urls();
+            if (!urls.isEmpty() && urls.first().isLocalFile()) {
+                drop->acceptProposedAction();
+                if (type == QEvent::Drop && m_import->isEnabled())
+                    ImportFile(urls.first().toLocalFile());
+                return true;
+            }
+        }
+    }
     // Esc never closes the window and Space never presses a button or ticks a box; Space still
     // types into the two text boxes.
     if (e->type() == QEvent::KeyPress) {
@@ -784,7 +855,7 @@ void Cquorvane_helperDlg::OnStart()
     RefreshTickCounter();
     SetRunControlsEnabled(false);
     m_results->SetRowCount(0);
-    m_run.Start(keywordText, templates, CurrentRegion());
+    m_run.Start(keywordText, templates, CurrentRegion(), m_settings.Options());
     m_busyTimer.start();
 }
 
@@ -862,13 +933,19 @@ void Cquorvane_helperDlg::OnImport()
         m_import->setEnabled(true);
         return;
     }
-    if (!KeywordImport::HasAcceptedExtension(chosen)) {
+    ImportFile(chosen);
+}
+
+void Cquorvane_helperDlg::ImportFile(const QString& path)
+{
+    m_import->setEnabled(false);
+    if (!KeywordImport::HasAcceptedExtension(path)) {
         AppMessageBox::Show(this,
                             KeywordImport::MessageText(KeywordImport::Status::WrongExtension));
         m_import->setEnabled(true);
         return;
     }
-    m_importPath->SetText(chosen);
+    m_importPath->SetText(path);
     // The file is read on a worker: a huge or slow file must not freeze the window.
     m_importRead.setFuture(QtConcurrent::run(
         [path = TextRules::Trim(m_importPath->Text())] { return KeywordImport::ReadFile(path); }));
@@ -923,12 +1000,16 @@ void Cquorvane_helperDlg::OnExport()
     const QString proposed =
         QDir(m_paths.exportFolder)
             .filePath(ResultExport::ProposedFileName(QDateTime::currentDateTime()));
-    const QString chosen = QFileDialog::getSaveFileName(this, kExportTitle, proposed, kFileFilter);
+    // Text stays the first choice; CSV and XLSX files are for the ad platforms' upload tools.
+    QString filter = kExportFilters[0];
+    const QString chosen = QFileDialog::getSaveFileName(this, kExportTitle, proposed,
+                                                        kExportFilters.join(u";;"), &filter);
     if (chosen.isEmpty()) {
         m_export->setEnabled(true);
         return;
     }
-    m_run.StartExport(m_results->TickedRows(), chosen);
+    const qsizetype picked = std::max<qsizetype>(0, kExportFilters.indexOf(filter));
+    m_run.StartExport(m_results->TickedRows(), chosen, ResultExport::Format(picked));
 }
 
 void Cquorvane_helperDlg::OnExportFinished(bool written, const ResultExport::Target& target)
@@ -963,4 +1044,42 @@ void Cquorvane_helperDlg::TogglePanel(int index)
     toggle->setText(m_panelShown[i] ? kCollapse : kExpand);
     toggle->SetTooltip(toggle->text());
     LayOutLeftColumn();
+}
+
+// ---- the run options and the expected count
+
+QString Cquorvane_helperDlg::EstimateText() const
+{
+    return m_estimate->text();
+}
+
+void Cquorvane_helperDlg::RefreshEstimate()
+{
+    QStringList templates;
+    for (TemplatePanel* panel : m_panels)
+        panel->CollectTicked(templates);
+    const QString keywordText = TextRules::ToCrLf(m_keywords->Text());
+    std::uint64_t phrases = 0;
+    if (ExpansionRun::CheckStart(keywordText, kKeywordHint, templates).isEmpty())
+        phrases =
+            ExpansionRun::Estimate(keywordText, templates, CurrentRegion(), m_settings.Options());
+    m_estimate->setText(QStringLiteral("预计 %1 条").arg(phrases));
+    // A run the window cannot hold shows up before it is started.
+    QPalette pal = m_estimate->palette();
+    pal.setColor(QPalette::WindowText,
+                 phrases > ResultList::kMaxPhrases ? QColor(255, 0, 0) : QColor(Qt::black));
+    m_estimate->setPalette(pal);
+}
+
+void Cquorvane_helperDlg::OnSettingsChanged()
+{
+    m_settings.dedupe = m_dedupe->isChecked();
+    m_settings.limitLength = m_lengthLimit->isChecked();
+    bool ok = false;
+    const int n = m_maxLength->text().toInt(&ok);
+    if (ok && n >= 1)
+        m_settings.maxLength = n;
+    m_maxLength->setEnabled(m_settings.limitLength);
+    m_settings.Save(m_paths.configFolder);
+    RefreshEstimate();
 }

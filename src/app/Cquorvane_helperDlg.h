@@ -5,6 +5,7 @@
 #include "CYUiEntity.h"
 #include "CZelkMenu.h"
 #include "ExpansionRun.h"
+#include "ExpansionSettings.h"
 #include "KeywordImport.h"
 #include "MainLayout.h"
 
@@ -22,6 +23,7 @@ class CYCheckBox;
 class CYListCtrl;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class TemplatePanel;
 class TemplateStore;
 class customwords_Dlg;
@@ -84,6 +86,9 @@ public:
 
     CSystemTray& Tray() { return m_tray; }
     CZelkMenu& MainMenu() { return m_mainMenu; }
+    // "预计 N 条": the phrases the next run would give, as the controls stand.
+    QString EstimateText() const;
+    const ExpansionSettings& Settings() const { return m_settings; }
     CZelkMenu& WindowMenu() { return m_windowMenu; }
     CScrollLink* Banner(int index) const { return index == 0 ? m_banner : m_banner1; }
 
@@ -111,7 +116,7 @@ private:
     void FillProvinces();
     void FillCities();
     RegionChoice CurrentRegion() const;
-    QHash<int, QSize> ButtonSizes() const;
+    QHash<int, QSize> ControlSizes() const;
     void LayOutLeftColumn();
     void PlacePanels(const MainLayout& layout);
     void UpdateMaxButton();
@@ -130,7 +135,10 @@ private:
     void SetRunControlsEnabled(bool enabled);
     void ShowBusy(bool busy);
     void OnImport();
+    void ImportFile(const QString& path);
     void OnImportRead();
+    void RefreshEstimate();
+    void OnSettingsChanged();
     void OnCopy();
     void OnCopyReady(const QString& text);
     void OnExport();
@@ -169,6 +177,12 @@ private:
     CYButton* m_export;
     CScrollLink* m_banner;
     CScrollLink* m_banner1;
+    CYCheckBox* m_dedupe;
+    CYCheckBox* m_lengthLimit;
+    QLineEdit* m_maxLength;
+    QLabel* m_estimate;
+    ExpansionSettings m_settings;
+    QTimer m_estimateTimer;
     std::array<TemplatePanel*, 3> m_panels{};
     customwords_Dlg* m_customPanel = nullptr;
     std::array<bool, 3> m_panelShown{true, true, true};

@@ -5,11 +5,11 @@
 #include <algorithm>
 
 MainLayout MainLayout::Compute(int w, int h, const std::array<bool, 3>& shown,
-                               const QHash<int, QSize>& buttonSizes)
+                               const QHash<int, QSize>& sizes)
 {
     using namespace MainWindowIds;
     MainLayout l;
-    auto size = [&](int id) { return buttonSizes.value(id); };
+    auto size = [&](int id) { return sizes.value(id); };
     auto place = [&](int id, int x, int y, QSize s) {
         l.rects.insert(id, QRect(QPoint(x, y), s));
         return x + s.width();
@@ -58,11 +58,21 @@ MainLayout MainLayout::Compute(int w, int h, const std::array<bool, 3>& shown,
     const int cityRight = place(kCity, provinceRight + Scale(w, 20), 80, list);
     place(kRegionSwitch, cityRight + Scale(w, 10), 84, {Scale(w, 80), 20});
     place(kKeywords, x, 120, {l.x2 - l.x1 - 2 * m, h - 250});
-    place(kStart, l.x1 + (l.x2 - l.x1 - size(kStart).width()) / 2, h - 110, size(kStart));
+    const int startRight =
+        place(kStart, l.x1 + (l.x2 - l.x1 - size(kStart).width()) / 2, h - 110, size(kStart));
+    place(kEstimate, startRight + 12, h - 110, {std::max(0, l.x2 - m - startRight - 12), 25});
 
     // Right column: the result list, copy and export below it, the two clear buttons above.
     const int listLeft = l.x2 + m;
-    place(kResults, listLeft, 90, {Scale(w, 1352) - listLeft, h - 131 - 90});
+    const int listRight = Scale(w, 1352);
+    place(kResults, listLeft, 90, {listRight - listLeft, h - 131 - 90});
+    // The run options, right-aligned in the 21-pixel band between the list and its buttons.
+    const int optionsTop = h - 129;
+    const int maxLengthX = listRight - size(kMaxLength).width();
+    place(kMaxLength, maxLengthX, optionsTop, size(kMaxLength));
+    const int limitX = maxLengthX - 4 - size(kLengthLimit).width();
+    place(kLengthLimit, limitX, optionsTop, size(kLengthLimit));
+    place(kDedupe, limitX - 14 - size(kDedupe).width(), optionsTop, size(kDedupe));
     const int pair = size(kCopy).width() + 40 + size(kExport).width();
     const int copyRight = place(kCopy, l.x2 + (w - l.x2 - pair) / 2, h - 110, size(kCopy));
     place(kExport, copyRight + 40, h - 110, size(kExport));

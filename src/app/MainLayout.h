@@ -22,10 +22,10 @@ struct MainLayout {
 
     QRect Rect(int id) const { return rects.value(id); }
 
-    // w, h: the window's size; shown: the three panels; buttonSizes: the image size of every
-    // skinned button by control id (a missing image counts as 0 x 0).
+    // w, h: the window's size; shown: the three panels; sizes: the size of every skinned
+    // button (its image; a missing one counts as 0 x 0) and of the option controls, by id.
     static MainLayout Compute(int w, int h, const std::array<bool, 3>& shown,
-                              const QHash<int, QSize>& buttonSizes);
+                              const QHash<int, QSize>& sizes);
 
     // w × k / 1366, computed in floating point and truncated toward zero: the window was drawn
     // for a 1366-pixel screen and every width scales from there.

@@ -35,6 +35,12 @@ constexpr int kCopy = 1035;
 constexpr int kExport = 1034;
 constexpr int kBanner = 1041;
 constexpr int kBanner1 = 1042;
+// Beside the described controls: the run options under the result list and the expected count
+// beside the start button.
+constexpr int kDedupe = 1201;
+constexpr int kLengthLimit = 1202;
+constexpr int kMaxLength = 1203;
+constexpr int kEstimate = 1204;
 
 // Menu commands.
 constexpr int kDeleteTicked = 32800;    // "选中删除" of the result list

@@ -129,6 +129,11 @@ bool TemplatePanel::event(QEvent* event)
     if (event->type() == ControlMessages::TypeOf(m_reloadMessage)) {
         m_list->SyncHeaderCheck();
         m_list->RedrawAll();
+        emit ticksChanged();
+        return true;
+    }
+    if (event->type() == ControlMessages::TypeOf(ControlMessages::WM_LIST_CHECK_CHANGED)) {
+        emit ticksChanged();
         return true;
     }
     return CYUiEntity::event(event);

@@ -37,6 +37,10 @@ public:
     // Rows show, and hand over, at most this many characters of a template.
     static QString RowTextOf(const QString& templateText);
 
+signals:
+    // A template was ticked or unticked (also by the tick-all box or a reload).
+    void ticksChanged();
+
 public slots:
     // Enter and Esc reach a panel as its dialog's accept and reject: a panel never closes.
     void accept() override {}

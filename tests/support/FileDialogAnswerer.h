@@ -18,6 +18,7 @@ public:
         QString title;
         QString folder;
         QStringList selected; // what the dialog proposed when it opened
+        QStringList nameFilters;
     };
 
     FileDialogAnswerer()
@@ -27,10 +28,12 @@ public:
         m_timer.start();
     }
 
-    // then runs once the dialog has taken the path, before the window sees it.
-    void AnswerNext(const QString& path, std::function<void()> then = {})
+    // then runs once the dialog has taken the path, before the window sees it; nameFilter, when
+    // given, is chosen in the dialog's file-type list first.
+    void AnswerNext(const QString& path, std::function<void()> then = {},
+                    const QString& nameFilter = QString())
     {
-        m_answers.enqueue({path, std::move(then)});
+        m_answers.enqueue({path, std::move(then), nameFilter});
     }
     const QList<Seen>& Dialogs() const { return m_seen; }
 
@@ -44,12 +47,14 @@ private:
                 continue;
             m_answered.append(dialog);
             m_seen.append({dialog->windowTitle(), dialog->directory().absolutePath(),
-                           dialog->selectedFiles()});
+                           dialog->selectedFiles(), dialog->nameFilters()});
             const Answer answer = m_answers.isEmpty() ? Answer() : m_answers.dequeue();
             if (answer.path.isEmpty()) {
                 dialog->reject();
                 continue;
             }
+            if (!answer.nameFilter.isEmpty())
+                dialog->selectNameFilter(answer.nameFilter);
             dialog->selectFile(answer.path);
             QMetaObject::invokeMethod(dialog, "accept"); // checks the path as a click would
             if (answer.then)
@@ -60,6 +65,7 @@ private:
     struct Answer {
         QString path;
         std::function<void()> then;
+        QString nameFilter;
     };
 
     QTimer m_timer;
