@@ -15,10 +15,11 @@
 #include "TemplateStore.h"
 #include "xedit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,8 +73,7 @@ private:
 };
 
 // Waits, turning the event loop, until done() holds; the milliseconds it took.
-template <typename Done>
-double WaitMs(const QElapsedTimer& since, Done done)
+template <typename Done> double WaitMs(const QElapsedTimer& since, Done done)
 {
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -91,9 +91,9 @@ int main(int argc, char** argv)
     using namespace MainWindowIds;
 
     QTemporaryDir dir;
-    AppPaths paths = AppPaths::Compute(QCoreApplication::applicationDirPath() +
-                                           QStringLiteral("/QRVNassistant"),
-                                       dir.filePath(QStringLiteral("Documents")), QString());
+    AppPaths paths =
+        AppPaths::Compute(QCoreApplication::applicationDirPath() + QStringLiteral("/QRVNassistant"),
+                          dir.filePath(QStringLiteral("Documents")), QString());
     paths.CreateFolders();
     QStringList custom;
     for (int i = 0; i < 20; ++i)
@@ -126,9 +126,8 @@ int main(int argc, char** argv)
         t.start();
         stalls.Start();
         QTest::mouseClick(start, Qt::LeftButton);
-        const double shown = WaitMs(t, [&] {
-            return start->isEnabled() && window.TickCounterText() == allTicked;
-        });
+        const double shown =
+            WaitMs(t, [&] { return start->isEnabled() && window.TickCounterText() == allTicked; });
         window.repaint(); // the visible page of rows drawn
         const double painted = double(t.nsecsElapsed()) / 1e6;
         return std::make_tuple(shown, painted, stalls.StopMs());
@@ -190,6 +189,23 @@ int main(int argc, char** argv)
                     "lines kept)\n",
                     imported, stalls.StopMs(),
                     static_cast<long long>(window.KeywordBox()->blockCount() - 1));
+    }
+
+    {
+        // The same run with repeats dropped: every phrase is looked up as it is kept.
+        window.KeywordBox()->SetText(keywords.join(u'\n')); // the import replaced them
+        auto* dedupe = qobject_cast<QAbstractButton*>(window.ChildById(kDedupe));
+        dedupe->setChecked(true);
+        double best = 1e9, bestPlain = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            best = std::min(best, std::get<0>(run()));
+            dedupe->setChecked(false);
+            bestPlain = std::min(bestPlain, std::get<0>(run()));
+            dedupe->setChecked(true);
+        }
+        std::printf("  rows shown, repeats dropped      %8.1f ms  (without: %.1f ms, x%.2f)\n",
+                    best, bestPlain, best / bestPlain);
+        dedupe->setChecked(false);
     }
 
     std::printf("  20 more runs, RSS after each (MiB):");

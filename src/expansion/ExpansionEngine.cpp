@@ -124,9 +124,10 @@ qsizetype ExpansionEngine::CharacterCount(QStringView text)
 namespace {
 
 // Every phrase of a run, in generation order, handed to take; false from take stops the run.
-template <typename Take>
+template <typename Take, typename KeywordDone>
 ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& templates,
-                                const RegionChoice& region, Take&& take, std::stop_token stop)
+                                const RegionChoice& region, Take&& take, std::stop_token stop,
+                                KeywordDone&& keywordDone)
 {
     using Outcome = ExpansionEngine::Outcome;
     const std::vector<QString> stripped = StripSeparators(templates);
@@ -159,8 +160,17 @@ ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& 
                 return Outcome::SinkRefused;
             }
         }
+        if (!keywordDone())
+            return Outcome::SinkRefused;
     }
     return Outcome::Completed;
+}
+
+template <typename Take>
+ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& templates,
+                                const RegionChoice& region, Take&& take, std::stop_token stop)
+{
+    return Expand(keywords, templates, region, std::forward<Take>(take), stop, [] { return true; });
 }
 
 bool TooLong(QStringView phrase, int maxLength)
@@ -177,33 +187,27 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
                                                    const RegionChoice& region, const Sink& sink,
                                                    std::stop_token stop, const Options& options)
 {
-    if (!options.dedupe && options.maxLength <= 0)
-        return Expand(keywords, templates, region, sink, stop);
-    // A stream has nowhere to look repeats up: the phrases seen so far are kept here.
+    if (!options.dedupe) {
+        return Expand(
+            keywords, templates, region,
+            [&](QStringView phrase) { return TooLong(phrase, options.maxLength) || sink(phrase); },
+            stop);
+    }
+    // A stream has nowhere to look repeats up: the phrases kept so far are held here, and each
+    // keyword's new ones go on to the sink once its repeats are dropped.
     ResultList seen;
-    if (options.dedupe)
-        seen.Reserve(qsizetype(std::min<std::uint64_t>(
-                         Measure(keywords, templates, region, options).results,
-                         ResultList::kMaxPhrases)),
-                     0);
-    return Expand(
-        keywords, templates, region,
-        [&](QStringView phrase) {
-            if (TooLong(phrase, options.maxLength))
-                return true;
-            if (options.dedupe) {
-                switch (seen.AppendUnique(phrase)) {
-                case ResultList::Added::Duplicate:
-                    return true;
-                case ResultList::Added::Refused:
-                    return false;
-                case ResultList::Added::Yes:
-                    break;
-                }
-            }
-            return sink(phrase);
-        },
-        stop);
+    seen.Reserve(
+        qsizetype(std::min<std::uint64_t>(Measure(keywords, templates, region, options).results,
+                                          ResultList::kMaxPhrases)),
+        0);
+    bool refused = false;
+    const Outcome outcome =
+        GenerateInto(keywords, templates, region, seen, options, stop, [&](qsizetype from) {
+            for (qsizetype i = from; i < seen.Size() && !refused; ++i)
+                refused = !sink(seen.At(i));
+            return !refused;
+        });
+    return refused ? Outcome::SinkRefused : outcome;
 }
 
 ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywords,
@@ -212,16 +216,32 @@ ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywor
                                                        ResultList& results, const Options& options,
                                                        std::stop_token stop)
 {
+    return GenerateInto(keywords, templates, region, results, options, stop,
+                        [](qsizetype) { return true; });
+}
+
+ExpansionEngine::Outcome
+ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& templates,
+                              const RegionChoice& region, ResultList& results,
+                              const Options& options, std::stop_token stop,
+                              const std::function<bool(qsizetype from)>& keywordDone)
+{
+    // Repeats are dropped a keyword's phrases at a time, right after they were made, so the
+    // lookups of a block are fetched ahead together.
+    qsizetype blockStart = results.Size();
     const Outcome outcome = Expand(
         keywords, templates, region,
         [&](QStringView phrase) {
-            if (TooLong(phrase, options.maxLength))
-                return true;
-            if (!options.dedupe)
-                return results.Append(phrase);
-            return results.AppendUnique(phrase) != ResultList::Added::Refused;
+            return TooLong(phrase, options.maxLength) || results.Append(phrase);
         },
-        stop);
+        stop,
+        [&] {
+            if (options.dedupe)
+                results.DedupeFrom(blockStart);
+            const qsizetype from = blockStart;
+            blockStart = results.Size();
+            return keywordDone(from);
+        });
     results.ReleaseUniqueIndex();
     return outcome;
 }
@@ -274,9 +294,9 @@ public:
     // How many entries have at most limit characters, and their UTF-16 units together.
     std::pair<std::uint64_t, std::uint64_t> UpTo(std::uint64_t limit) const
     {
-        const auto n = std::uint64_t(std::upper_bound(m_characters.begin(), m_characters.end(),
-                                                      limit) -
-                                     m_characters.begin());
+        const auto n =
+            std::uint64_t(std::upper_bound(m_characters.begin(), m_characters.end(), limit) -
+                          m_characters.begin());
         return {n, m_units[n]};
     }
 

@@ -40,14 +40,20 @@ public:
     // "主词" replaced by the keyword), a region template once per province or city entry when
     // the switch is on and a whole country or province is chosen, else with the single region.
     static Outcome Generate(const QStringList& keywords, const QStringList& templates,
-                            const RegionChoice& region, const Sink& sink,
-                            std::stop_token stop = {}, const Options& options = {});
+                            const RegionChoice& region, const Sink& sink, std::stop_token stop = {},
+                            const Options& options = {});
 
     // The same into a result list. With dedupe the list's own phrases tell the repeats, so the
     // run keeps no second copy of them.
     static Outcome GenerateInto(const QStringList& keywords, const QStringList& templates,
                                 const RegionChoice& region, ResultList& results,
                                 const Options& options = {}, std::stop_token stop = {});
+    // The same, telling keywordDone the first row of each keyword's phrases once they are in
+    // (and rid of repeats); false from it stops the run.
+    static Outcome GenerateInto(const QStringList& keywords, const QStringList& templates,
+                                const RegionChoice& region, ResultList& results,
+                                const Options& options, std::stop_token stop,
+                                const std::function<bool(qsizetype from)>& keywordDone);
 
     struct Size {
         std::uint64_t results = 0;

@@ -29,9 +29,8 @@ void ExportWriter::Write(QStringView phrase)
 {
     if (phrase.isEmpty())
         return;
-    if (m_layout == Layout::Csv &&
-        (phrase.contains(u',') || phrase.contains(u'"') || phrase.contains(u'\r') ||
-         phrase.contains(u'\n'))) {
+    if (m_layout == Layout::Csv && (phrase.contains(u',') || phrase.contains(u'"') ||
+                                    phrase.contains(u'\r') || phrase.contains(u'\n'))) {
         QString quoted = phrase.toString();
         quoted.replace(u'"', QStringLiteral("\"\""));
         Append(u'"' + quoted + u'"');

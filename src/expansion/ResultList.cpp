@@ -1,8 +1,7 @@
 #include "ResultList.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 void ResultList::Clear()
@@ -42,17 +41,37 @@ void ResultList::ReleaseUniqueIndex()
 {
     m_index = {};
     m_indexed = 0;
+    m_blockHashes = {};
 }
 
-std::size_t ResultList::Slot(QStringView phrase) const
+std::uint64_t ResultList::Hash(QStringView phrase)
 {
-    return std::size_t(qHash(phrase)) & (m_index.size() - 1);
+    // A multiply-and-fold hash over eight bytes at a time: phrases are short, and this runs for
+    // every phrase of a run that drops repeats.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(phrase.utf16());
+    std::size_t n = std::size_t(phrase.size()) * 2;
+    std::uint64_t h = n * kMultiplier;
+    for (; n >= 8; n -= 8, bytes += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes, 8);
+        h = (h ^ chunk) * kMultiplier;
+        h ^= h >> 32;
+    }
+    // The rest is at most three UTF-16 units; read one at a time, not through a call.
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        tail |= std::uint64_t(bytes[i]) << (8 * i);
+    h = (h ^ tail) * kMultiplier;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
 }
 
-bool ResultList::GrowIndex()
+bool ResultList::GrowIndex(std::size_t wanted)
 {
     // Sized from the expected count when known, so a run rarely grows it.
-    std::size_t wanted = std::max<std::size_t>(16, std::max(m_reservedPhrases, m_indexed * 2));
+    wanted = std::max<std::size_t>({16, wanted, m_reservedPhrases, m_indexed * 2});
     std::size_t capacity = 16;
     while (capacity * 7 < wanted * 10)
         capacity *= 2;
@@ -61,13 +80,14 @@ bool ResultList::GrowIndex()
     try {
         std::vector<std::uint32_t> index(capacity, 0);
         m_index.swap(index);
-        for (std::uint32_t row : index) {
-            if (row == 0)
+        const std::size_t mask = m_index.size() - 1;
+        for (std::uint32_t slot : index) {
+            if (slot == 0)
                 continue;
-            std::size_t s = Slot(At(row - 1));
+            std::size_t s = std::size_t(Hash(At((slot & kRowMask) - 1))) & mask;
             while (m_index[s] != 0)
-                s = (s + 1) & (m_index.size() - 1);
-            m_index[s] = row;
+                s = (s + 1) & mask;
+            m_index[s] = slot;
         }
     } catch (const std::exception&) {
         return false;
@@ -75,20 +95,60 @@ bool ResultList::GrowIndex()
     return true;
 }
 
-ResultList::Added ResultList::AppendUnique(QStringView phrase) noexcept
+void ResultList::DedupeFrom(qsizetype first)
 {
-    if ((m_indexed + 1) * 10 > m_index.size() * 7 && !GrowIndex())
-        return Added::Refused;
-    std::size_t s = Slot(phrase);
-    for (; m_index[s] != 0; s = (s + 1) & (m_index.size() - 1)) {
-        if (At(m_index[s] - 1) == phrase)
-            return Added::Duplicate;
+    const qsizetype last = Size();
+    if (first >= last)
+        return;
+    const std::size_t block = std::size_t(last - first);
+    if ((m_indexed + block) * 10 > m_index.size() * 7 && !GrowIndex(m_indexed + block)) {
+        // Without room for the index the block stays as it is, repeats included.
+        return;
     }
-    if (!Append(phrase))
-        return Added::Refused;
-    m_index[s] = std::uint32_t(m_ends.size());
-    ++m_indexed;
-    return Added::Yes;
+    try {
+        m_blockHashes.resize(block);
+    } catch (const std::exception&) {
+        return;
+    }
+    // The block's slots are asked for while its hashes are made, so they are at hand when the
+    // lookups run.
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t i = 0; i < block; ++i) {
+        m_blockHashes[i] = Hash(At(first + qsizetype(i)));
+        __builtin_prefetch(&m_index[std::size_t(m_blockHashes[i]) & mask]);
+    }
+
+    qsizetype kept = first;
+    std::size_t textEnd = first == 0 ? 0 : std::size_t(m_ends[size_t(first - 1)]);
+    for (std::size_t i = 0; i < block; ++i) {
+        const qsizetype row = first + qsizetype(i);
+        const std::uint64_t hash = m_blockHashes[i];
+        const std::uint32_t tag = std::uint32_t(hash >> 57) << kRowBits;
+        // The phrase still stands where it was appended, at or after where it will go.
+        const std::size_t begin = row == 0 ? 0 : std::size_t(m_ends[size_t(row - 1)]);
+        const std::size_t length = std::size_t(m_ends[size_t(row)]) - begin;
+        const QStringView phrase(m_text.data() + begin, qsizetype(length));
+        std::size_t s = std::size_t(hash) & mask;
+        bool repeat = false;
+        for (; m_index[s] != 0; s = (s + 1) & mask) {
+            const std::uint32_t slot = m_index[s];
+            if ((slot & ~kRowMask) == tag && At((slot & kRowMask) - 1) == phrase) {
+                repeat = true;
+                break;
+            }
+        }
+        if (repeat)
+            continue;
+        if (textEnd != begin)
+            std::memmove(m_text.data() + textEnd, m_text.data() + begin, length * sizeof(char16_t));
+        textEnd += length;
+        m_ends[size_t(kept)] = textEnd;
+        ++kept;
+        m_index[s] = tag | std::uint32_t(kept);
+        ++m_indexed;
+    }
+    m_ends.resize(size_t(kept));
+    m_text.resize(textEnd);
 }
 
 QStringView ResultList::At(qsizetype i) const

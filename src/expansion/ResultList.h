@@ -28,11 +28,13 @@ public:
     // limits above).
     bool Append(QStringView phrase) noexcept;
 
-    enum class Added { Yes, Duplicate, Refused };
-    // Appends the phrase unless an equal one is already in the list (kept from AppendUnique
-    // calls). The phrases themselves are the only copy: an index of row numbers finds equals.
-    Added AppendUnique(QStringView phrase) noexcept;
-    // Frees the index of AppendUnique once the list is complete.
+    // Drops every phrase from row first on that equals an earlier one (one kept by an earlier
+    // call, or an earlier row of this block), keeping the first; the rows that stay move down.
+    // The phrases themselves are the only copy: an index of row numbers finds the equal ones.
+    // It works on a block of rows at a time, so that the lookups are fetched together instead
+    // of waiting on each in turn.
+    void DedupeFrom(qsizetype first);
+    // Frees the index of DedupeFrom once the list is complete.
     void ReleaseUniqueIndex();
 
     qsizetype Size() const { return qsizetype(m_ends.size()); }
@@ -49,13 +51,19 @@ public:
     ResultList Without(const std::vector<int>& rows) const;
 
 private:
-    bool GrowIndex();
-    std::size_t Slot(QStringView phrase) const;
+    bool GrowIndex(std::size_t wanted);
 
     std::vector<char16_t> m_text;
     std::vector<std::uint64_t> m_ends;
-    // Open addressing over row numbers + 1 (0 = free); a power of two, at most 70 % full.
+    // Open addressing, a power of two, at most 70 % full. A slot holds the row number + 1 in its
+    // low bits (0 = free) and seven bits of the phrase's hash above them, so that a probe
+    // compares phrases only when those bits agree.
+    static constexpr int kRowBits = 25;
+    static constexpr std::uint32_t kRowMask = (1u << kRowBits) - 1;
+    static_assert(kMaxPhrases < kRowMask, "row numbers must fit their bits");
+    static std::uint64_t Hash(QStringView phrase);
     std::vector<std::uint32_t> m_index;
+    std::vector<std::uint64_t> m_blockHashes; // scratch of DedupeFrom
     std::size_t m_indexed = 0;
     std::size_t m_reservedPhrases = 0;
 };

@@ -37,8 +37,9 @@ bool XlsxExport::Open()
 bool XlsxExport::NewSheet()
 {
     ++m_sheets;
-    const QByteArray name = m_sheets == 1 ? ExportWriter::kHeader.toUtf8()
-                                          : (ExportWriter::kHeader + QString::number(m_sheets)).toUtf8();
+    const QByteArray name = m_sheets == 1
+                                ? ExportWriter::kHeader.toUtf8()
+                                : (ExportWriter::kHeader + QString::number(m_sheets)).toUtf8();
     m_sheet = workbook_add_worksheet(m_workbook, name.constData());
     m_row = 0;
     if (!m_sheet)

@@ -271,9 +271,8 @@ void TestExpansion::options_data()
     QTest::newRow("region run: three-character provinces over the limit")
         << QStringList{u"手机"_qs} << QStringList{u"地域+主词"_qs} << RegionChoice::Default()
         << false << 4
-        << (QStringList{u"手机"_qs} +
-            Prefixed(RegionTable::ProvinceEntries(), u"手机"_qs)
-                .filter(QRegularExpression(u"^.{1,4}$"_qs)));
+        << (QStringList{u"手机"_qs} + Prefixed(RegionTable::ProvinceEntries(), u"手机"_qs)
+                                          .filter(QRegularExpression(u"^.{1,4}$"_qs)));
     QTest::newRow("a character beyond the basic plane counts once")
         << QStringList{u"😀"_qs} << QStringList{u"主词+ab"_qs} << off << false << 3
         << QStringList{u"😀"_qs, u"😀ab"_qs};
@@ -309,7 +308,8 @@ void TestExpansion::options()
     QCOMPARE(streamed, results);
 
     // The count is exact for the length limit and the most there can be with dedupe.
-    const ExpansionEngine::Size size = ExpansionEngine::Measure(keywords, templates, region, options);
+    const ExpansionEngine::Size size =
+        ExpansionEngine::Measure(keywords, templates, region, options);
     if (dedupe) {
         QVERIFY(size.results >= std::uint64_t(results.size()));
     } else {
@@ -320,18 +320,20 @@ void TestExpansion::options()
 
 void TestExpansion::uniqueIndexGrowsAndFindsEquals()
 {
-    ResultList list; // no size hint: the index grows as phrases come
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 5000; ++i) {
-            const auto added = list.AppendUnique(QString::number(i % 3000));
-            QCOMPARE(added, round == 0 && i < 3000 ? ResultList::Added::Yes
-                                                    : ResultList::Added::Duplicate);
-        }
+    ResultList list; // no size hint: the index grows as blocks come
+    for (int block = 0; block < 5; ++block) {
+        const qsizetype first = list.Size();
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(list.Append(QString::number((block * 1000 + i) % 3000)));
+        QVERIFY(list.Append(u"同一块内重复"_qs));
+        QVERIFY(list.Append(u"同一块内重复"_qs));
+        list.DedupeFrom(first);
     }
-    QCOMPARE(list.Size(), 3000);
-    QCOMPARE(list.At(2999), u"2999");
-    list.ReleaseUniqueIndex();
-    QCOMPARE(list.AppendUnique(u"new"), ResultList::Added::Yes);
+    QCOMPARE(list.Size(), 3001);
+    QCOMPARE(list.At(0), u"0");
+    QCOMPARE(list.At(1000), u"同一块内重复");
+    QCOMPARE(list.At(3000), u"2999");
+    list.DedupeFrom(list.Size()); // an empty block changes nothing
     QCOMPARE(list.Size(), 3001);
 }
 

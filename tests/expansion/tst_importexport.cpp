@@ -211,18 +211,18 @@ void TestImportExport::exportTarget_data()
     QTest::newRow("proposed name")
         << u"/e/2014-05-06_13-45-10"_qs << txt << u"/e/2014-05-06_13-45-10.txt"_qs << u"/e"_qs
         << u"2014-05-06_13-45-10.txt"_qs;
-    QTest::newRow("csv name as text") << u"/e/list.csv"_qs << txt << u"/e/list.csv.txt"_qs
-                                      << u"/e"_qs << u"list.csv.txt"_qs;
+    QTest::newRow("csv name as text")
+        << u"/e/list.csv"_qs << txt << u"/e/list.csv.txt"_qs << u"/e"_qs << u"list.csv.txt"_qs;
     QTest::newRow("already txt") << u"/e/a.txt"_qs << txt << u"/e/a.txt.txt"_qs << u"/e"_qs
                                  << u"a.txt.txt"_qs;
-    QTest::newRow("csv, extension added") << u"/e/list"_qs << csv << u"/e/list.csv"_qs << u"/e"_qs
-                                          << u"list.csv"_qs;
+    QTest::newRow("csv, extension added")
+        << u"/e/list"_qs << csv << u"/e/list.csv"_qs << u"/e"_qs << u"list.csv"_qs;
     QTest::newRow("csv, extension kept in any case")
         << u"/e/list.CSV"_qs << csv << u"/e/list.CSV"_qs << u"/e"_qs << u"list.csv"_qs;
-    QTest::newRow("xlsx, extension added") << u"/e/a.txt"_qs << xlsx << u"/e/a.txt.xlsx"_qs
-                                           << u"/e"_qs << u"a.txt.xlsx"_qs;
-    QTest::newRow("xlsx, extension kept") << u"/e/b.xlsx"_qs << xlsx << u"/e/b.xlsx"_qs << u"/e"_qs
-                                          << u"b.xlsx"_qs;
+    QTest::newRow("xlsx, extension added")
+        << u"/e/a.txt"_qs << xlsx << u"/e/a.txt.xlsx"_qs << u"/e"_qs << u"a.txt.xlsx"_qs;
+    QTest::newRow("xlsx, extension kept")
+        << u"/e/b.xlsx"_qs << xlsx << u"/e/b.xlsx"_qs << u"/e"_qs << u"b.xlsx"_qs;
 }
 
 void TestImportExport::exportTarget()
@@ -235,8 +235,9 @@ void TestImportExport::exportTarget()
     const auto target = ResultExport::TargetFor(chosen, format);
     QCOMPARE(target.path, path);
     QCOMPARE(target.folder, folder);
-    QVERIFY2(ResultExport::OpenQuestion(target).startsWith(u"成功导出文件 [ "_qs + shown + u" ]"_qs),
-             qPrintable(ResultExport::OpenQuestion(target)));
+    QVERIFY2(
+        ResultExport::OpenQuestion(target).startsWith(u"成功导出文件 [ "_qs + shown + u" ]"_qs),
+        qPrintable(ResultExport::OpenQuestion(target)));
 }
 
 namespace {
@@ -245,14 +246,15 @@ namespace {
 // cell texts a row, as JSON.
 QJsonArray ReadBack(const QString& path)
 {
-    const QString script = path.endsWith(u".xlsx")
-                               ? u"import json,sys,openpyxl\n"
-                                 "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
-                                 "print(json.dumps([[c if c is not None else '' for c in r]"
-                                 " for ws in wb.worksheets for r in ws.iter_rows(values_only=True)]))"_qs
-                               : u"import csv,json,sys\n"
-                                 "with open(sys.argv[1],encoding='utf-8-sig',newline='') as f:\n"
-                                 "    print(json.dumps(list(csv.reader(f))))"_qs;
+    const QString script =
+        path.endsWith(u".xlsx")
+            ? u"import json,sys,openpyxl\n"
+              "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
+              "print(json.dumps([[c if c is not None else '' for c in r]"
+              " for ws in wb.worksheets for r in ws.iter_rows(values_only=True)]))"_qs
+            : u"import csv,json,sys\n"
+              "with open(sys.argv[1],encoding='utf-8-sig',newline='') as f:\n"
+              "    print(json.dumps(list(csv.reader(f))))"_qs;
     QProcess python;
     python.start(u"/usr/bin/python3"_qs, {u"-c"_qs, script, path});
     if (!python.waitForFinished(60000) || python.exitCode() != 0)
@@ -282,8 +284,7 @@ void TestImportExport::exportFormatsReadBack_data()
 void TestImportExport::exportFormatsReadBack()
 {
     QFETCH(ResultExport::Format, format);
-    const QStringList phrases{u"手机"_qs, u"a,b"_qs, u"他说\"好\""_qs, u"两\n行"_qs,
-                              u"a😀"_qs};
+    const QStringList phrases{u"手机"_qs, u"a,b"_qs, u"他说\"好\""_qs, u"两\n行"_qs, u"a😀"_qs};
     const auto target = ResultExport::TargetFor(m_dir.filePath(u"formats"_qs), format);
     QVERIFY(ResultExport::WriteFile(target.path, phrases + QStringList{QString()}, format));
     QCOMPARE(ReadBack(target.path), Rows(QStringList{u"关键词"_qs} + phrases));

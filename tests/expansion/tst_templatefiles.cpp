@@ -1,5 +1,5 @@
-#include "Gbk.h"
 #include "ExpansionSettings.h"
+#include "Gbk.h"
 #include "IniFile.h"
 #include "TemplateStore.h"
 #include "TestFiles.h"
