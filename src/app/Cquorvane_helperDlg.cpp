@@ -272,7 +272,7 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     });
     m_signInTimer.setSingleShot(true);
     m_signInTimer.setInterval(kSignInDelayMs);
-    connect(&m_signInTimer, &QTimer::timeout, this, &Cquorvane_helperDlg::OnSignInTimer);
+    connect(&m_signInTimer, &QTimer::timeout, this, &Cquorvane_helperDlg::RunSignIn);
 
     qApp->installEventFilter(this);
 }
@@ -681,13 +681,8 @@ void Cquorvane_helperDlg::reject()
         EndProgram();
         return;
     }
-    if (signedIn || !m_signInRunner)
-        return;
-    const int result = m_signInRunner(this);
-    if (result == QDialog::Accepted)
-        ShowSignedIn();
-    else if (result == QDialog::Rejected)
-        reject();
+    if (!signedIn)
+        RunSignIn();
 }
 
 void Cquorvane_helperDlg::EndProgram()
@@ -704,8 +699,9 @@ void Cquorvane_helperDlg::EndProgram()
     done(QDialog::Rejected);
 }
 
-void Cquorvane_helperDlg::OnSignInTimer()
+void Cquorvane_helperDlg::RunSignIn()
 {
+    // Cancel in the sign-in window goes on to the closing sequence.
     if (!m_signInRunner)
         return;
     const int result = m_signInRunner(this);

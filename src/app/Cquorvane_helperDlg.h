@@ -121,7 +121,7 @@ private:
     void PlacePanels(const MainLayout& layout);
     void UpdateMaxButton();
 
-    void OnSignInTimer();
+    void RunSignIn();
     void OnCommand(int id);
     void OnTrayNotify(const TrayNotifyEvent& event);
     void ShowMainMenu(bool fromTray);

@@ -2,6 +2,7 @@
 // root on another file system than the program folder. The next start of the program is what the
 // main program's start-up will call, UpdateHandOver::StartUpdaterIfPending, with the real Update.
 #include "Gbk.h"
+#include "TestFiles.h"
 #include "UpdateHandOver.h"
 #include "UpdateInstaller.h"
 #include "UpdaterSandbox.h"
@@ -16,19 +17,6 @@
 
 namespace {
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 // The new main program: the stand-in with bytes appended, which a program ignores.
 const QByteArray kNewMark = "\nversion 2";
 
@@ -38,7 +26,7 @@ Tree ProgramState(const UpdaterSandbox& box)
     Tree tree = UpdaterSandbox::ReadTree(
         box.ProgramFolder(), {UpdateInstaller::MainProgramName(), "Update", "started.txt", "log"});
     const QByteArray main =
-        ReadFile(box.ProgramFolder() + u'/' + UpdateInstaller::MainProgramName());
+        TestFiles::ReadAll(box.ProgramFolder() + u'/' + UpdateInstaller::MainProgramName());
     tree.insert(UpdateInstaller::MainProgramName(), main.endsWith(kNewMark) ? "main 2" : "main 1");
     return tree;
 }
@@ -70,7 +58,7 @@ QString Prepare(const UpdaterSandbox& box)
     const QString package = box.MakePackage(
         "p.zip", {{"a.txt", "a 2"}, {"skin/x.png", "x 2"}, {"QRVN.db", "from package"}},
         {{UpdateInstaller::MainProgramName(), newMain}});
-    WriteFile(box.HandOverFile(), Gbk::Encode(package));
+    TestFiles::WriteAll(box.HandOverFile(), Gbk::Encode(package));
     box.UseAsHome();
     return package;
 }
@@ -186,7 +174,7 @@ void TestUpdaterFaults::otherFileSystem()
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                       QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                       QFile::ExeOther));
-    const QByteArray newMain = ReadFile(UpdaterSandbox::StandInPath()) + kNewMark;
+    const QByteArray newMain = TestFiles::ReadAll(UpdaterSandbox::StandInPath()) + kNewMark;
     const QString package =
         madeOnWindows ? box.MakeRawPackage("p.zip",
                                            {{UpdateInstaller::MainProgramName().toUtf8(), newMain},
@@ -196,16 +184,17 @@ void TestUpdaterFaults::otherFileSystem()
                             "p.zip", {{"skin/new.png", "png"}},
                             {{UpdateInstaller::MainProgramName(), UpdaterSandbox::StandInPath()}});
     QVERIFY(!package.isEmpty());
-    WriteFile(box.HandOverFile(), Gbk::Encode(package));
+    TestFiles::WriteAll(box.HandOverFile(), Gbk::Encode(package));
     box.UseAsHome();
 
     QVERIFY(NextStart(box));
     QTRY_COMPARE_WITH_TIMEOUT(box.StandInStarts(), QStringList{box.ProgramFolder()}, 30000);
     const QString main = box.ProgramFolder() + u'/' + UpdateInstaller::MainProgramName();
-    QCOMPARE(ReadFile(main), madeOnWindows ? newMain : ReadFile(UpdaterSandbox::StandInPath()));
+    QCOMPARE(TestFiles::ReadAll(main),
+             madeOnWindows ? newMain : TestFiles::ReadAll(UpdaterSandbox::StandInPath()));
     QCOMPARE(QFileInfo(main).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther),
              QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    QCOMPARE(ReadFile(box.ProgramFolder() + u"/skin/new.png"_qs), QByteArray("png"));
+    QCOMPARE(TestFiles::ReadAll(box.ProgramFolder() + u"/skin/new.png"_qs), QByteArray("png"));
     // Nothing of a copy between file systems is left behind.
     QCOMPARE(
         UpdaterSandbox::ReadTree(box.ProgramFolder(), {"log"}).keys(),

@@ -1,6 +1,7 @@
 #include "FileOps.h"
 #include "Gbk.h"
 #include "HandOverFile.h"
+#include "TestFiles.h"
 #include "UpdateInstaller.h"
 #include "UpdateLog.h"
 #include "UpdateWalks.h"
@@ -45,19 +46,6 @@ public:
 private:
     QSet<QString> m_inUse;
 };
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QStringList Prefixed(const QString& folder, const QStringList& names)
 {
@@ -174,7 +162,7 @@ void TestUpdaterLibrary::handOverLines()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("update.txt");
-    WriteFile(path, content);
+    TestFiles::WriteAll(path, content);
     const std::optional<QStringList> read = HandOverFile::ReadPackagePaths(path);
     QVERIFY(read.has_value());
     QCOMPARE(*read, expected);
@@ -240,29 +228,29 @@ void TestUpdaterLibrary::extract()
         package = box.MakePackage("p.zip", nested, {{"run", UpdaterSandbox::StandInPath()}});
         QVERIFY(!package.isEmpty());
         if (kind == "truncated") {
-            const QByteArray whole = ReadFile(package);
-            WriteFile(package, whole.left(whole.size() / 2));
+            const QByteArray whole = TestFiles::ReadAll(package);
+            TestFiles::WriteAll(package, whole.left(whole.size() / 2));
         } else if (kind == "cr") {
             package += '\r';
         }
     } else if (kind == "garbage") {
         package = box.DownloadFolder() + "/p.zip";
-        WriteFile(package, "PK\x03\x04 this is not really a zip archive");
+        TestFiles::WriteAll(package, "PK\x03\x04 this is not really a zip archive");
     } else if (kind == "crc") {
         // Stored without compression, so the content can be damaged in place.
         const QString staging = box.Root() + "/stage";
         QVERIFY(QDir().mkpath(staging));
-        WriteFile(staging + "/a.txt", QByteArray(4096, 'A'));
+        TestFiles::WriteAll(staging + "/a.txt", QByteArray(4096, 'A'));
         package = box.DownloadFolder() + "/p.zip";
         QProcess zip;
         zip.setWorkingDirectory(staging);
         zip.start("zip", {"-q", "-0", package, "a.txt"});
         QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
-        QByteArray bytes = ReadFile(package);
+        QByteArray bytes = TestFiles::ReadAll(package);
         const qsizetype at = bytes.indexOf(QByteArray(64, 'A'));
         QVERIFY(at > 0);
         bytes[at + 10] = 'B';
-        WriteFile(package, bytes);
+        TestFiles::WriteAll(package, bytes);
     } else if (kind == "missing") {
         package = box.DownloadFolder() + "/none.zip";
     } else if (kind == "dotdot") {
@@ -305,7 +293,8 @@ void TestUpdaterLibrary::extract()
     QCOMPARE(UpdaterSandbox::ReadTree(outside, {"temp"}), besides);
     QVERIFY(!QFileInfo::exists(absoluteTarget));
     if (kind == "nested") { // the executable bit survives, so a restarted program can run
-        QCOMPARE(ReadFile(dest + "/run"), ReadFile(UpdaterSandbox::StandInPath()));
+        QCOMPARE(TestFiles::ReadAll(dest + "/run"),
+                 TestFiles::ReadAll(UpdaterSandbox::StandInPath()));
         QVERIFY(QFileInfo(dest + "/run").permission(QFile::ExeOwner));
     }
 }
@@ -437,7 +426,7 @@ void TestUpdaterLibrary::logLines()
         log.Write(text);
     QCOMPARE(box.LogEntries(), texts);
     // The bytes are GBK, not UTF-8.
-    const QByteArray bytes = ReadFile(log.FileForToday());
+    const QByteArray bytes = TestFiles::ReadAll(log.FileForToday());
     for (const QString& text : texts)
         QVERIFY(bytes.contains(Gbk::Encode(text)));
     QVERIFY(log.FileForToday().endsWith(QDate::currentDate().toString("/yyyy-MM-dd") + ".txt"));
@@ -531,7 +520,7 @@ void TestUpdaterLibrary::install()
         second = box.MakePackage("p2.zip", {{"a.txt", "a from 2"}, {"c.txt", "c from 2"}});
     } else if (secondKind == "corrupt") {
         second = box.DownloadFolder() + "/p2.zip";
-        WriteFile(second, "not a zip");
+        TestFiles::WriteAll(second, "not a zip");
     } else if (secondKind == "hostile") {
         second = box.MakeRawPackage("p2.zip", {{"a.txt", "hostile a"}, {"../../x", "escape"}});
     }
@@ -539,7 +528,7 @@ void TestUpdaterLibrary::install()
         QVERIFY(!second.isEmpty());
     if (!handOver.isEmpty()) {
         const QString text = QString::fromUtf8(handOver).replace("%1", first).replace("%2", second);
-        WriteFile(box.HandOverFile(), Gbk::Encode(text));
+        TestFiles::WriteAll(box.HandOverFile(), Gbk::Encode(text));
     }
 
     FileOps ops;
@@ -598,23 +587,23 @@ void TestUpdaterLibrary::permissionsOfWindowsPackages()
     QVERIFY(box.InstallStandIn());
     const QString main = box.ProgramFolder() + "/" + UpdateInstaller::MainProgramName();
     const QString secret = box.ProgramFolder() + "/secret.cfg";
-    WriteFile(secret, "old");
+    TestFiles::WriteAll(secret, "old");
     QVERIFY(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
     const QFile::Permissions mainBits = QFileInfo(main).permissions();
     QVERIFY(mainBits & QFile::ExeOwner);
-    const QString package = box.MakeRawPackage(
-        "p.zip",
-        {{UpdateInstaller::MainProgramName().toUtf8(), ReadFile(UpdaterSandbox::StandInPath())},
-         {"secret.cfg", "new"},
-         {"new.txt", "new"}},
-        true);
+    const QString package = box.MakeRawPackage("p.zip",
+                                               {{UpdateInstaller::MainProgramName().toUtf8(),
+                                                 TestFiles::ReadAll(UpdaterSandbox::StandInPath())},
+                                                {"secret.cfg", "new"},
+                                                {"new.txt", "new"}},
+                                               true);
     QVERIFY(!package.isEmpty());
-    WriteFile(box.HandOverFile(), Gbk::Encode(package));
+    TestFiles::WriteAll(box.HandOverFile(), Gbk::Encode(package));
 
     FileOps ops;
     QVERIFY(UpdateInstaller(box.Paths(), UpdateLog(box.LogFolder()), ops).InstallAndRestart());
     QCOMPARE(QFileInfo(main).permissions(), mainBits);
-    QCOMPARE(ReadFile(secret), QByteArray("new"));
+    QCOMPARE(TestFiles::ReadAll(secret), QByteArray("new"));
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     QCOMPARE(QFileInfo(secret).permissions() & ~userBits, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(!(QFileInfo(box.ProgramFolder() + "/new.txt").permissions() & QFile::ExeOwner));
@@ -630,7 +619,7 @@ void TestUpdaterLibrary::runningMainProgramFound()
     const UpdateInstaller installer(box.Paths(), UpdateLog(box.LogFolder()), ops);
     QVERIFY(!installer.MainProgramRunning());
 
-    WriteFile(box.ProgramFolder() + "/stay", "");
+    TestFiles::WriteAll(box.ProgramFolder() + "/stay", "");
     QProcess mainProgram;
     mainProgram.start(box.ProgramFolder() + "/" + UpdateInstaller::MainProgramName());
     QVERIFY(mainProgram.waitForStarted());

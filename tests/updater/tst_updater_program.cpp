@@ -1,5 +1,6 @@
 #include "CmvkUpdateDlg.h"
 #include "Gbk.h"
+#include "TestFiles.h"
 #include "UpdateInstaller.h"
 #include "UpdaterSandbox.h"
 
@@ -15,13 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // What a message box said before it was answered.
 struct SeenMessage {
@@ -80,11 +74,11 @@ void TestUpdaterProgram::window()
     UpdaterSandbox::WriteTree(box.ProgramFolder(), {{"a.txt", "old"}, {"Update.utmp", "older"}});
     const QString package = box.MakePackage("p.zip", {{"a.txt", "new"}});
     QVERIFY(!package.isEmpty());
-    WriteFile(box.HandOverFile(), Gbk::Encode(package));
+    TestFiles::WriteAll(box.HandOverFile(), Gbk::Encode(package));
 
     QProcess mainProgram;
     if (mainProgramRunning) {
-        WriteFile(box.ProgramFolder() + "/stay", "");
+        TestFiles::WriteAll(box.ProgramFolder() + "/stay", "");
         mainProgram.start(box.ProgramFolder() + "/" + UpdateInstaller::MainProgramName());
         QVERIFY(mainProgram.waitForStarted());
         QTRY_COMPARE(box.StandInStarts().size(), 1);
@@ -155,7 +149,7 @@ void TestUpdaterProgram::updateProgram()
                          {"skin/deep/nested/a.txt", "a 2"}},
                         {{UpdateInstaller::MainProgramName(), UpdaterSandbox::StandInPath()}});
     QVERIFY(!package.isEmpty());
-    WriteFile(box.HandOverFile(), Gbk::Encode(package));
+    TestFiles::WriteAll(box.HandOverFile(), Gbk::Encode(package));
     // The documents folder comes from the XDG user folders below HOME.
     UpdaterSandbox::WriteTree(
         box.Root(), {{".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/documents\"\n"}});
