@@ -242,6 +242,8 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
             blockStart = results.Size();
             return keywordDone(from);
         });
+    if (options.dedupe) // a run cut short within a keyword keeps no repeats either
+        results.DedupeFrom(blockStart);
     results.ReleaseUniqueIndex();
     return outcome;
 }
