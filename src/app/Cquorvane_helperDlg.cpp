@@ -444,6 +444,9 @@ void Cquorvane_helperDlg::CreatePanels()
     m_panels[2] = m_customPanel;
     for (size_t i = 0; i < 3; ++i)
         SetControlId(m_panels[i], MainLayout::kPanels[i]);
+    // The upper promotion line overlaps the foot of the custom panel; above it, its text scrolls
+    // past whole instead of losing the tops of its characters.
+    m_banner->raise();
     connect(m_customPanel, &customwords_Dlg::customTemplatesChanged, this,
             &Cquorvane_helperDlg::RefreshTemplateCounters);
 }
