@@ -321,17 +321,16 @@ void CYListCtrl::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-int CYListCtrl::TickFollowsSelection(RowState& s, bool selected)
+int CYListCtrl::SetRowSelected(int row, bool selected)
 {
-    if (!s.ticked && selected) {
-        s.ticked = 1;
-        return 1;
-    }
-    if (s.ticked && !selected) {
-        s.ticked = 0;
-        return -1;
-    }
-    return 0;
+    RowState& s = m_rows[size_t(row)];
+    const RowState before = s;
+    s.selected = selected;
+    // In this list a tick always follows the selection.
+    s.ticked = selected;
+    if (before.selected != s.selected || before.ticked != s.ticked)
+        RedrawRow(row);
+    return int(s.ticked) - int(before.ticked);
 }
 
 void CYListCtrl::SelectOnly(int row)
@@ -347,15 +346,8 @@ void CYListCtrl::SelectRange(int anchor, int row)
     hi = std::min(hi, m_rowCount - 1);
     lo = std::max(lo, 0);
     int delta = 0;
-    for (int i = 0; i < m_rowCount; ++i) {
-        RowState& s = m_rows[size_t(i)];
-        const bool want = i >= lo && i <= hi;
-        if (s.selected != want) {
-            s.selected = want;
-            RedrawRow(i);
-        }
-        delta += TickFollowsSelection(s, want);
-    }
+    for (int i = 0; i < m_rowCount; ++i)
+        delta += SetRowSelected(i, i >= lo && i <= hi);
     AdjustTickedCount(delta);
     SyncHeaderCheck();
 }
@@ -376,27 +368,14 @@ void CYListCtrl::mousePressEvent(QMouseEvent* event)
         return;
 
     const Qt::KeyboardModifiers mods = event->modifiers();
-    RowState& s = m_rows[size_t(row)];
     if (mods & Qt::ShiftModifier) {
         SelectRange(m_anchorRow, row);
-    } else if (mods & Qt::ControlModifier) {
-        s.selected = !s.selected;
-        AdjustTickedCount(TickFollowsSelection(s, s.selected));
-        if (m_anchorRow >= 0 && m_anchorRow < m_rowCount) {
-            RowState& a = m_rows[size_t(m_anchorRow)];
-            AdjustTickedCount(TickFollowsSelection(a, a.selected));
-            RedrawRow(m_anchorRow);
-        }
+    } else if ((mods & Qt::ControlModifier) || pos.x() < kTickColumnWidth) {
+        // Both toggle what the user sees, the tick: a row ticked by tick-all is not selected,
+        // and toggling its selection would leave it ticked. Other rows keep their ticks.
+        AdjustTickedCount(SetRowSelected(row, !m_rows[size_t(row)].ticked));
         SyncHeaderCheck();
         m_anchorRow = row;
-        RedrawRow(row);
-    } else if (pos.x() < kTickColumnWidth) {
-        const bool selected = !s.ticked;
-        s.selected = selected;
-        AdjustTickedCount(TickFollowsSelection(s, selected));
-        SyncHeaderCheck();
-        m_anchorRow = row;
-        RedrawRow(row);
     } else if (row != m_anchorRow || m_allTicked) {
         // After tick-all a plain click keeps only the clicked row, even on the anchor row.
         SelectOnly(row);

@@ -99,8 +99,9 @@ private:
     void UpdateScrollBars();
     void PlaceHeader();
     void RedrawRow(int row);
-    // The tick follows the new selection; returns the change of the ticked count.
-    int TickFollowsSelection(RowState& state, bool selected);
+    // Sets a row's selection, its tick with it, and redraws the row when either changed;
+    // returns the change of the ticked count.
+    int SetRowSelected(int row, bool selected);
     void AdjustTickedCount(int delta);
     void SelectOnly(int row);
     void SelectRange(int anchor, int row);

@@ -13,6 +13,8 @@ class TestCYListCtrl : public QObject {
 private slots:
     void clickRules_data();
     void clickRules();
+    void everyChangedRowIsRepainted_data();
+    void everyChangedRowIsRepainted();
     void dragSelectsRangeFromAnchor();
     void hoverFollowsPointer();
     void headerBoxTicksAndUnticksAll();
@@ -85,6 +87,12 @@ void TestCYListCtrl::clickRules_data()
         << 10 << "p1 c4" << QList<int>{1, 4} << QList<int>{1, 4} << false << 4;
     QTest::newRow("ctrl on ticked row unticks only it")
         << 10 << "p1 c4 c6 c4" << QList<int>{1, 6} << QList<int>{1, 6} << false << 4;
+    QTest::newRow("ctrl on a row ticked by tick-all unticks only it")
+        << 6 << "T c4" << QList<int>{0, 1, 2, 3, 5} << QList<int>{} << false << 4;
+    QTest::newRow("ctrl leaves an unselected anchor ticked by tick-all")
+        << 6 << "b1 b1 T c4" << QList<int>{0, 1, 2, 3, 5} << QList<int>{} << false << 4;
+    QTest::newRow("box click on a row ticked by tick-all")
+        << 4 << "T b2" << QList<int>{0, 1, 3} << QList<int>{} << false << 2;
     QTest::newRow("every row ticked ticks header")
         << 3 << "b0 b1 b2" << QList<int>{0, 1, 2} << QList<int>{0, 1, 2} << true << 2;
     QTest::newRow("unticking one clears header")
@@ -121,6 +129,66 @@ void TestCYListCtrl::clickRules()
     QCOMPARE(f.list->AnchorRow(), anchor);
     if (steps.contains('p'))
         QVERIFY(!f.list->IsAllTicked());
+}
+
+// Collects the viewport's painted area, so a test sees what reached the screen.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void TestCYListCtrl::everyChangedRowIsRepainted_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("step");
+
+    QTest::newRow("plain click after tick-all") << "T"
+                                                << "p6";
+    QTest::newRow("shift click after tick-all") << "T p6"
+                                                << "s9";
+    QTest::newRow("shift range shrinks") << "p2 s9"
+                                         << "s4";
+    QTest::newRow("plain click moves the selection") << "p2 s5"
+                                                     << "p8";
+    QTest::newRow("ctrl click after tick-all") << "T"
+                                               << "c3";
+    QTest::newRow("box click after tick-all") << "T"
+                                              << "b3";
+}
+
+// A row whose tick or highlight changed but that is not repainted keeps showing its old state
+// until the pointer passes over it, and copy or export then act on rows that look different.
+void TestCYListCtrl::everyChangedRowIsRepainted()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, step);
+
+    ListFixture f(12, 12);
+    RunSteps(f, before);
+    QApplication::processEvents();
+    QVector<std::pair<bool, bool>> states;
+    for (int i = 0; i < f.list->RowCount(); ++i)
+        states.append({f.list->IsRowTicked(i), f.list->IsRowSelected(i)});
+
+    PaintRecorder recorder;
+    f.list->viewport()->installEventFilter(&recorder);
+    RunSteps(f, step);
+    QApplication::processEvents();
+    for (int i = 0; i < f.list->RowCount(); ++i) {
+        if (states[i] == std::pair{f.list->IsRowTicked(i), f.list->IsRowSelected(i)})
+            continue;
+        const QRect row = f.list->RowRect(i).intersected(f.list->viewport()->rect());
+        QVERIFY2((QRegion(row) - recorder.painted).isEmpty(),
+                 qPrintable(QStringLiteral("row %1").arg(i)));
+    }
 }
 
 void TestCYListCtrl::dragSelectsRangeFromAnchor()
