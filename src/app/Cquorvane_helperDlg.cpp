@@ -852,6 +852,7 @@ void Cquorvane_helperDlg::OnStart()
         return;
     }
     RefreshTickCounter();
+    m_runPending = true;
     SetRunControlsEnabled(false);
     m_results->SetRowCount(0);
     m_run.Start(keywordText, templates, CurrentRegion(), m_settings.Options());
@@ -860,8 +861,12 @@ void Cquorvane_helperDlg::OnStart()
 
 void Cquorvane_helperDlg::SetRunControlsEnabled(bool enabled)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{m_start, m_export, m_copy, m_regionSwitch})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_start, m_regionSwitch, m_clearAll, m_clearTicked})
         w->setEnabled(enabled);
+    // A copy or export under way keeps its button until it has ended.
+    m_copy->setEnabled(enabled && !m_run.IsCopying());
+    m_export->setEnabled(enabled && !m_run.IsExporting());
 }
 
 void Cquorvane_helperDlg::ShowBusy(bool busy)
@@ -883,6 +888,7 @@ void Cquorvane_helperDlg::OnRunFinished(ExpansionRun::Outcome outcome)
 {
     m_busyTimer.stop();
     ShowBusy(false);
+    m_runPending = false;
     RebuildRows();
     ControlMessages::Post(this, WM_RESULTS_SHOWN);
     const QString message = ExpansionRun::MessageFor(outcome, m_run.LastRunSize());
@@ -907,6 +913,8 @@ void Cquorvane_helperDlg::OnResultsShown()
 
 void Cquorvane_helperDlg::OnClearAll()
 {
+    if (m_runPending)
+        return;
     m_run.ClearAll();
     RebuildRows();
     ControlMessages::Post(this, WM_RESULTS_SHOWN);
@@ -914,6 +922,8 @@ void Cquorvane_helperDlg::OnClearAll()
 
 void Cquorvane_helperDlg::OnClearTicked()
 {
+    if (m_runPending)
+        return;
     m_run.ClearRows(m_results->TickedRows());
     RebuildRows();
     if (m_run.RowCount() == 0)

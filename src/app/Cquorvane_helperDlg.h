@@ -196,6 +196,9 @@ private:
     QTimer m_busyTimer;
     QTimer m_trayWatch;
     bool m_busyShown = false;
+    // From "开始拓词" until the run's rows are in the list: clearing then would be undone by the
+    // rows that arrive, so it waits, and so do the controls of the rows.
+    bool m_runPending = false;
     bool m_signInOffered = false;
     QFutureWatcher<KeywordImport::Result> m_importRead;
 

@@ -45,6 +45,7 @@ private slots:
     void startRefusals();
     void clearTickedRenumbers();
     void clearAll();
+    void clearingWaitsForTheRun();
     void panelCollapseMovesTheGroupsBelow();
     void layoutFollowsTheWindowSize_data();
     void layoutFollowsTheWindowSize();
@@ -209,6 +210,39 @@ void TestMainWindow::clearAll()
     for (int id : {kStart, kCopy, kExport})
         QVERIFY(f.Button(id)->isEnabled());
     QVERIFY(f.Child<CYCheckBox>(kRegionSwitch)->isEnabled());
+}
+
+// Clearing while a run is still going used to enable the run's controls again (and so let
+// the closing sequence through), and the cleared list filled up when the run ended.
+void TestMainWindow::clearingWaitsForTheRun()
+{
+    MainFixture f;
+    f.TypeKeywords(u"手机"_qs);
+    f.TickTemplate(0, 0);
+    f.Expand();
+    QStringList keywords;
+    for (int i = 0; i < 500; ++i)
+        keywords.append(u"关键词%1"_qs.arg(i));
+    f.window->KeywordBox()->SetText(keywords.join(u'\n'));
+    f.TickTemplate(0, 8); // 地域+主词+哪家强
+
+    f.Click(kStart);
+    QVERIFY(!f.Button(kStart)->isEnabled());
+    for (int id : {kClearAll, kClearTicked}) {
+        QVERIFY2(!f.Button(id)->isEnabled(), qPrintable(QString::number(id)));
+        f.Click(id);
+    }
+    CCommandEvent command(kDeleteTicked);
+    QCoreApplication::sendEvent(f.window.get(), &command);
+    QCoreApplication::processEvents();
+    for (int id : {kStart, kCopy, kExport})
+        QVERIFY(!f.Button(id)->isEnabled() || f.Results()->RowCount() > 0);
+    QVERIFY(f.window->IsBusy() || f.Results()->RowCount() > 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(f.Button(kStart)->isEnabled(), 30000);
+    QCOMPARE(f.Results()->RowCount(), 500 * 37);
+    for (int id : {kClearAll, kClearTicked, kCopy, kExport})
+        QVERIFY(f.Button(id)->isEnabled());
 }
 
 void TestMainWindow::panelCollapseMovesTheGroupsBelow()
