@@ -4,33 +4,36 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <filesystem>
-#include <system_error>
-
-XlsxExport::XlsxExport(QString path)
-    : m_path(std::move(path))
+XlsxExport::XlsxExport(const QString& path)
+    : m_target(path)
 {
-    const QFileInfo target(m_path);
-    m_partPath = target.dir().filePath(QStringLiteral(".%1.part").arg(target.fileName()));
 }
 
 XlsxExport::~XlsxExport()
 {
-    if (m_workbook) {
+    if (m_workbook)
         workbook_close(m_workbook);
-        QFile::remove(m_partPath);
-    }
+    m_target.Cancel();
 }
 
 bool XlsxExport::Open()
 {
+    // The target first: a run of millions of rows should not end in "cannot create".
+    if (!m_target.Open())
+        return false;
+    // A name of its own for every export, so two exports never write the same scratch file.
+    m_part = std::make_unique<QTemporaryFile>(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("qrvn-XXXXXX.xlsx")));
+    if (!m_part->open())
+        return false;
+    m_part->close();
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    m_workbook = workbook_new_opt(QFile::encodeName(m_partPath).constData(), &options);
+    m_workbook = workbook_new_opt(QFile::encodeName(m_part->fileName()).constData(), &options);
     return m_workbook && NewSheet();
 }
 
@@ -69,16 +72,26 @@ bool XlsxExport::Finish()
         return false;
     const lxw_error closed = workbook_close(m_workbook);
     m_workbook = nullptr;
-    if (m_failed || closed != LXW_NO_ERROR) {
-        QFile::remove(m_partPath);
+    if (m_failed || closed != LXW_NO_ERROR || !CopyPartToTarget()) {
+        m_target.Cancel();
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(m_partPath).toStdString(),
-                            QFile::encodeName(m_path).toStdString(), error);
-    if (error) {
-        QFile::remove(m_partPath);
+    return m_target.Commit();
+}
+
+bool XlsxExport::CopyPartToTarget()
+{
+    if (!m_part->open())
         return false;
+    QIODevice& out = m_target.Device();
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = m_part->read(block.data(), block.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (out.write(block.constData(), n) != n)
+            return false;
     }
-    return true;
 }

@@ -1,15 +1,20 @@
 #include "Gbk.h"
 #include "KeywordImport.h"
 #include "ResultExport.h"
+#include "TestDevice.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtConcurrent>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -160,12 +165,16 @@ void TestImportExport::importFailures()
     QFETCH(QByteArray, bytes);
     QFETCH(Status, status);
     QString path = m_dir.filePath(name);
+    std::optional<TestDevice> device;
     if (name == u"folder.txt") {
         QVERIFY(QDir(m_dir.path()).mkpath(name));
     } else if (name == u"fifo.txt") {
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     } else if (name == u"device.txt") {
-        QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+        device.emplace(TestDevice::Kind::Zero);
+        if (!device->IsValid())
+            QSKIP(TestDevice::SkipReason());
+        QVERIFY(QFile::link(device->Path(), path));
     } else if (name == u"huge.txt") {
         QFile huge(path); // sparse: no disk space is used
         QVERIFY(huge.open(QIODevice::WriteOnly));
@@ -292,6 +301,20 @@ void TestImportExport::exportFormatsReadBack()
         QCOMPARE(ReadAll(target.path).left(3), QByteArray("\xEF\xBB\xBF"));
         QVERIFY(ReadAll(target.path).contains("\r\n\"a,b\"\r\n\"\xE4\xBB\x96"));
     }
+
+    // Two exports to one name at once each build their file apart: one of them wins, whole.
+    QStringList many;
+    for (int i = 0; i < 50000; ++i)
+        many.append(u"北京空调哪家强%1"_qs.arg(i));
+    const QString shared = m_dir.filePath(u"twice."_qs + ResultExport::ExtensionOf(format));
+    auto other = QtConcurrent::run([&] { return ResultExport::WriteFile(shared, many, format); });
+    QVERIFY(ResultExport::WriteFile(shared, many, format));
+    QVERIFY(other.result());
+    QCOMPARE(ReadBack(shared).size(), many.size() + 1);
+    QCOMPARE(QDir(m_dir.path())
+                 .entryList(QDir::Hidden | QDir::Files)
+                 .filter(QFileInfo(shared).fileName()),
+             QStringList{QFileInfo(shared).fileName()});
 
     // A failed export leaves an older file of the name as it was.
     const QByteArray before = ReadAll(target.path);

@@ -1,5 +1,7 @@
 #include "Gbk.h"
+#include "TestDevice.h"
 #include "TestDisk.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,11 +9,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 extern char** environ;
+
+using namespace TestFiles;
 
 // Drives the real qrvn-expand executable: exit status, the one-line error, the bytes written.
 class TestQrvnExpand : public QObject {
@@ -24,6 +35,8 @@ private slots:
     void badInput();
     void writeFailures_data();
     void writeFailures();
+    void specialOutputs_data();
+    void specialOutputs();
     void help();
     void formats();
 
@@ -208,7 +221,9 @@ int TestQrvnExpand::ExpandIntoClosedPipe(const QStringList& args) const
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const QByteArray errorFile = QFile::encodeName(Path(u"closed-pipe.err"_qs));
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     QList<QByteArray> storage{QFile::encodeName(m_tool)};
     for (const QString& arg : args)
         storage.append(arg.toLocal8Bit());
@@ -227,49 +242,62 @@ int TestQrvnExpand::ExpandIntoClosedPipe(const QStringList& args) const
 }
 
 // Every write that fails gives status 1 and one line on stderr; an existing output file stays as
-// it was.
+// it was, and a device stays a device.
 void TestQrvnExpand::writeFailures_data()
 {
     QTest::addColumn<QString>("where");
-    QTest::newRow("standard output is a full device") << u"stdout-full"_qs;
-    QTest::newRow("standard output is a pipe nobody reads") << u"closed-pipe"_qs;
-    QTest::newRow("output file on a full disk") << u"full-disk"_qs;
-    QTest::newRow("output file in a folder that does not exist") << u"no-folder"_qs;
-    QTest::newRow("output is a full device") << u"output-full"_qs;
+    QTest::addColumn<QString>("format");
+    QTest::newRow("standard output is a full device") << u"stdout-full"_qs << u"txt"_qs;
+    QTest::newRow("standard output is a pipe nobody reads") << u"closed-pipe"_qs << u"txt"_qs;
+    for (const QString& format : {u"txt"_qs, u"csv"_qs, u"xlsx"_qs}) {
+        const QByteArray f = format.toLatin1();
+        QTest::addRow("%s: output file on a full disk", f.constData()) << u"full-disk"_qs << format;
+        QTest::addRow("%s: output file in a folder that does not exist", f.constData())
+            << u"no-folder"_qs << format;
+        QTest::addRow("%s: output is a full device", f.constData()) << u"output-full"_qs << format;
+    }
 }
 
 void TestQrvnExpand::writeFailures()
 {
     QFETCH(QString, where);
+    QFETCH(QString, format);
     // A few hundred bytes of output: far less than any buffer, so only a flush can fail.
-    const QStringList args{u"--keywords"_qs, Path(u"k.txt"_qs), u"--template"_qs,
-                           u"主词+怎么样"_qs};
+    const QStringList args{u"--keywords"_qs,  Path(u"k.txt"_qs), u"--template"_qs,
+                           u"主词+怎么样"_qs, u"--format"_qs,    format};
     if (where == u"closed-pipe") {
         QCOMPARE(ExpandIntoClosedPipe(args), 1);
         return;
     }
+    std::optional<TestDevice> full;
+    if (where.endsWith(u"full")) {
+        full.emplace(TestDevice::Kind::Full);
+        if (!full->IsValid())
+            QSKIP(TestDevice::SkipReason());
+    }
     if (where == u"stdout-full") {
         QProcess p;
-        p.setStandardOutputFile(u"/dev/full"_qs);
+        p.setStandardOutputFile(full->Path());
         p.start(m_tool, args);
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.startsWith(u"qrvn-expand: ") && err.count(u'\n') == 1, qPrintable(err));
+        QVERIFY(TestDevice::IsDevice(full->Path()));
         return;
     }
     TestDisk disk;
     QVERIFY(disk.IsValid());
-    QString output = disk.FilePath(u"out.txt"_qs);
+    QString output = disk.FilePath(u"out."_qs + format);
     QFile old(output);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an earlier run");
     old.close();
     if (where == u"no-folder")
-        output = disk.FilePath(u"missing/out.txt"_qs);
+        output = disk.FilePath(u"missing/out."_qs + format);
     else if (where == u"output-full")
-        output = u"/dev/full"_qs;
+        output = full->Path();
     else
         QVERIFY(disk.Fill(0));
     const Outcome o = Expand(args + QStringList{u"--output"_qs, output});
@@ -279,10 +307,84 @@ void TestQrvnExpand::writeFailures()
     QCOMPARE(QString::fromUtf8(o.err).count(u'\n'), 1);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("an earlier run"));
-    // A device stays a device: it is written in place, never replaced by a file.
-    struct stat info {};
-    QCOMPARE(::stat("/dev/full", &info), 0);
-    QVERIFY(S_ISCHR(info.st_mode));
+    if (full)
+        QVERIFY(TestDevice::IsDevice(full->Path()));
+    // Nothing is left behind beside the output.
+    QCOMPARE(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{u"out."_qs + format});
+}
+
+// What stands at the output path stays what it is: a link is written through, a device or a
+// pipe is written in place; neither is ever replaced by a plain file.
+void TestQrvnExpand::specialOutputs_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("format");
+    for (const QString& kind : {u"link"_qs, u"device"_qs, u"fifo"_qs})
+        for (const QString& format : {u"txt"_qs, u"csv"_qs, u"xlsx"_qs})
+            QTest::addRow("%s, %s", qPrintable(kind), qPrintable(format)) << kind << format;
+}
+
+void TestQrvnExpand::specialOutputs()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, format);
+    const QByteArray start = format == u"xlsx"  ? QByteArray("PK\x03\x04")
+                             : format == u"csv" ? QByteArray("\xEF\xBB\xBF")
+                                                : Gbk::Encode(u"手机\r\n"_qs);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"out."_qs + format);
+    const QStringList args{u"--keywords"_qs, Path(u"k.txt"_qs),
+                           u"--template"_qs, u"主词+怎么样"_qs,
+                           u"--format"_qs,   format,
+                           u"--output"_qs,   output};
+    std::optional<TestDevice> device;
+    if (kind == u"link") {
+        const QString target = dir.filePath(u"target"_qs);
+        WriteAll(target, "an earlier run");
+        QVERIFY(QFile::link(target, output));
+        QCOMPARE(Expand(args).status, 0);
+        QCOMPARE(QFileInfo(output).symLinkTarget(), target);
+        QVERIFY(ReadAll(target).startsWith(start));
+    } else if (kind == u"device") {
+        device.emplace(TestDevice::Kind::Null, u"out."_qs + format);
+        if (!device->IsValid())
+            QSKIP(TestDevice::SkipReason());
+        QCOMPARE(Expand(QStringList(args.mid(0, 7)) << device->Path()).status, 0);
+        QVERIFY(TestDevice::IsDevice(device->Path()));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+        // Read without blocking, so that a tool that never opens the pipe cannot hang the test.
+        const int fd = ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        QByteArray received;
+        std::atomic<bool> done = false;
+        std::thread reader([&] {
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0)
+                    received.append(buffer, n);
+                else if (n == 0 && done)
+                    break;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const Outcome o = Expand(args);
+        done = true;
+        reader.join();
+        ::close(fd);
+        QCOMPARE(o.status, 0);
+        QVERIFY(received.startsWith(start));
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(output).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+    // No scratch file stays beside the output.
+    const QStringList left = QDir(kind == u"device" ? device->Folder() : dir.path())
+                                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(left.size() <= 2, qPrintable(left.join(u' ')));
 }
 
 void TestQrvnExpand::help()
