@@ -2,6 +2,7 @@
 // root on another file system than the program folder. The next start of the program is what the
 // main program's start-up will call, UpdateHandOver::StartUpdaterIfPending, with the real Update.
 #include "Gbk.h"
+#include "TestDisk.h"
 #include "TestFiles.h"
 #include "UpdateHandOver.h"
 #include "UpdateInstaller.h"
@@ -153,19 +154,21 @@ void TestUpdaterFaults::otherFileSystem_data()
     QTest::newRow("package made on Windows, no permissions") << true;
 }
 
-// The download folder on tmpfs, the program folder not: every file crosses file systems, and the
+// The download folder on a tmpfs of its own, the program folder not: every file crosses file systems, and the
 // main program must still be a program afterwards, so that the restart works.
 void TestUpdaterFaults::otherFileSystem()
 {
     QFETCH(bool, madeOnWindows);
-    UpdaterSandbox box(QStringLiteral("/dev/shm"));
+    TestDisk disk(64 << 20);
+    QVERIFY(disk.IsValid());
+    UpdaterSandbox box(disk.Path());
     QVERIFY(box.IsValid());
     struct stat program {
     }, documents{};
     if (::stat(QFile::encodeName(box.ProgramFolder()).constData(), &program) != 0 ||
         ::stat(QFile::encodeName(box.DocumentsFolder()).constData(), &documents) != 0 ||
         program.st_dev == documents.st_dev)
-        QSKIP("/dev/shm is not another file system here");
+        QSKIP("a file system of its own needs a tmpfs mount (root)");
 
     const QString updater = qEnvironmentVariable("QRVN_BIN_DIR") + u"/Update"_qs;
     QVERIFY(QFile::copy(updater, box.ProgramFolder() + u"/Update"_qs));
