@@ -74,8 +74,10 @@ services_sql() { sqlite3 "$E2E_SERVICES/services.db" "$1"; }
 # Signs in through the sign-in window that follows the main window.
 sign_in() {
     local window
-    window=$(wait_window '^登录Morvik账号$' 20) || fail "no sign-in window"
-    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    wait_window '^登录Morvik账号$' 20 >/dev/null || fail "no sign-in window"
+    # The window takes the keyboard itself when it opens; nothing activates it here, and the
+    # pointer is away from it.
+    xdotool mousemove 1300 700
     sleep 0.3
     xdotool type --delay 50 "$1"
     xdotool key Tab

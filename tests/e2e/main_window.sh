@@ -19,9 +19,14 @@ wait_window '^Quorvane$' >/dev/null || fail "the main window did not appear"
 [ -f "$E2E_DOCS/config/template.ini" ] || fail "template.ini was not created"
 # A wrong password is refused with a message; the sign-in window stays for another try.
 sign_in demo wrong-password
-refused=$(wait_window '^QRVNassistant$' 20) || fail "no message for a wrong password"
-xdotool windowactivate --sync "$refused" key Return 2>/dev/null || xdotool key Return
+wait_window '^QRVNassistant$' 20 >/dev/null || fail "no message for a wrong password"
+# Without a window manager nobody hands the keyboard over: the message takes it itself, wherever
+# the pointer is (X gives the keyboard to the window under the pointer until a client sets it):
+# here over a corner of the sign-in window, which the message blocks.
+xdotool mousemove 515 495
 sleep 0.3
+xdotool key Return
+wait_gone '^QRVNassistant$' 5 || fail "the message for a wrong password did not take the keyboard"
 if xdotool search --onlyvisible --name 'FarlaneMorvikQuorvane$' >/dev/null 2>&1; then
     fail "a wrong password signed in"
 fi
