@@ -190,6 +190,7 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     m_results->AddColumn(QStringLiteral("拓词列表"),
                          MainLayout::ResultColumnWidth(AvailableArea().width()));
     m_results->Initialise();
+    m_results->SetLastColumnFills(true);
     m_results->SetTextProvider([this](int row, int column) { return ResultRowText(row, column); });
 
     StartPromotionLines();
@@ -393,6 +394,25 @@ QHash<int, QSize> Cquorvane_helperDlg::ControlSizes() const
         sizes.insert(box->property("qrvnControlId").toInt(),
                      {box->sizeHint().width(), kOptionHeight});
     sizes.insert(kMaxLength, {38, kOptionHeight});
+
+    // Texts as they measure, so that the layout can make room for them.
+    for (int id : {kLabelAsk, kLabelNormal, kLabelCustom, kCountAsk, kCountNormal, kCountCustom,
+                   kImportLabel, kRegionLabel, kEstimate}) {
+        if (const auto* label = qobject_cast<const QLabel*>(ChildById(id)))
+            sizes.insert(id, label->sizeHint());
+    }
+    sizes.insert(kRegionSwitch, m_regionSwitch->sizeHint());
+    // The lists are no narrower than the longest province name needs.
+    sizes.insert(kProvince, m_provinces->sizeHint());
+    const QFontMetrics label(m_labelFont);
+    const auto measure = [&](int id, const QString& text) {
+        sizes.insert(id, {label.horizontalAdvance(text) + 1, label.height()});
+    };
+    measure(MainLayout::kTemplatesCaption, kTemplatesCaption);
+    measure(MainLayout::kTemplatesTotal, m_templateTotal);
+    measure(MainLayout::kTemplatesUnit, kTemplatesUnit);
+    measure(MainLayout::kResultsCaption, kResultsCaption);
+    measure(MainLayout::kTickCounter, m_tickCounter);
     return sizes;
 }
 
@@ -499,9 +519,17 @@ void Cquorvane_helperDlg::RefreshTemplateCounters()
 void Cquorvane_helperDlg::RefreshTickCounter()
 {
     const int rows = m_results->RowCount();
-    m_tickCounter = rows > 0 ? QStringLiteral("%1/%2").arg(m_results->TickedCount()).arg(rows)
-                             : QStringLiteral("0/0");
-    update(width() - 300, 45, 290, 55);
+    const QString counter = rows > 0
+                                ? QStringLiteral("%1/%2").arg(m_results->TickedCount()).arg(rows)
+                                : QStringLiteral("0/0");
+    const QRect before = CurrentLayout().Rect(MainLayout::kTickCounter);
+    m_tickCounter = counter;
+    const QRect after = CurrentLayout().Rect(MainLayout::kTickCounter);
+    // A counter of another width may move the clear buttons beside it.
+    if (after != before)
+        LayoutControls();
+    else
+        update(after.adjusted(-2, -3, 2, 3));
 }
 
 void Cquorvane_helperDlg::SetStatusText(const QString& text)
@@ -551,15 +579,13 @@ void Cquorvane_helperDlg::PaintContent(QPainter& p)
         p.drawText(QRect(x, y, 2000, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
     };
     text(kTitle, 40, 10, Qt::white, m_labelFont);
-    const int headerX = (layout.x1 - 100) / 2;
-    text(QStringLiteral("已有模板"), headerX, 50, Qt::black, m_labelFont);
-    text(m_templateTotal, headerX + 60, 50, kCountColour, m_labelFont);
-    text(QStringLiteral("个"), headerX + 80, 50, Qt::black, m_labelFont);
-    text(QStringLiteral("拓词结果:"), layout.x2 + 30, 50, Qt::black, m_labelFont);
-    p.setFont(m_labelFont);
-    p.setPen(kTickCounterColour);
-    p.drawText(QRect(w - 300, 48, 270, 30), Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
-               m_tickCounter);
+    const auto at = [&layout](int id) { return layout.Rect(id).topLeft(); };
+    text(kTemplatesCaption, at(MainLayout::kTemplatesCaption).x(), 50, Qt::black, m_labelFont);
+    text(m_templateTotal, at(MainLayout::kTemplatesTotal).x(), 50, kCountColour, m_labelFont);
+    text(kTemplatesUnit, at(MainLayout::kTemplatesUnit).x(), 50, Qt::black, m_labelFont);
+    text(kResultsCaption, at(MainLayout::kResultsCaption).x(), 50, Qt::black, m_labelFont);
+    text(m_tickCounter, at(MainLayout::kTickCounter).x(), at(MainLayout::kTickCounter).y(),
+         kTickCounterColour, m_labelFont);
     text(m_status, 5, h - 20, Qt::white, m_bodyFont);
     text(m_version, w - 105, h - 20, Qt::white, m_bodyFont);
 
@@ -1073,6 +1099,8 @@ void Cquorvane_helperDlg::RefreshEstimate()
         phrases =
             ExpansionRun::Estimate(keywordText, templates, CurrentRegion(), m_settings.Options());
     m_estimate->setText(QStringLiteral("预计 %1 条").arg(phrases));
+    // A longer count may move the start button to make room.
+    LayoutControls();
     // A run the window cannot hold shows up before it is started.
     QPalette pal = m_estimate->palette();
     pal.setColor(QPalette::WindowText,

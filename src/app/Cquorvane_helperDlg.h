@@ -37,6 +37,9 @@ class Cquorvane_helperDlg : public CYUiEntity {
 public:
     static inline const QString kCaption = QStringLiteral("Quorvane");
     static inline const QString kTitle = QStringLiteral("FarlaneMorvikQuorvane");
+    static inline const QString kTemplatesCaption = QStringLiteral("已有模板");
+    static inline const QString kTemplatesUnit = QStringLiteral("个");
+    static inline const QString kResultsCaption = QStringLiteral("拓词结果:");
     static inline const QString kKeywordHint =
         QStringLiteral("请输入关键词，每行一个，建议不超过500行，按回车键换行");
     static inline const QString kWaitingStatus = QStringLiteral("等待登录");

@@ -3,6 +3,12 @@
 #include "MainWindowIds.h"
 
 #include <algorithm>
+#include <limits>
+
+namespace {
+constexpr int kTextGap = 2;     // between a text and the count that follows it
+constexpr int kControlGap = 10; // between controls pushed apart
+} // namespace
 
 MainLayout MainLayout::Compute(int w, int h, const std::array<bool, 3>& shown,
                                const QHash<int, QSize>& sizes)
@@ -10,12 +16,31 @@ MainLayout MainLayout::Compute(int w, int h, const std::array<bool, 3>& shown,
     using namespace MainWindowIds;
     MainLayout l;
     auto size = [&](int id) { return sizes.value(id); };
+    // A text's box: its measured width where given, else the described one.
+    auto text = [&](int id, QSize described) {
+        const auto it = sizes.constFind(id);
+        return it == sizes.cend() ? described : QSize(it->width(), described.height());
+    };
     auto place = [&](int id, int x, int y, QSize s) {
         l.rects.insert(id, QRect(QPoint(x, y), s));
         return x + s.width();
     };
+    // Where the next control may start after a text: only a measured text pushes it.
+    auto after = [&](int id, int right, int gap) {
+        return sizes.contains(id) ? right + gap : std::numeric_limits<int>::min();
+    };
     l.x1 = Scale(w, 360);
     l.x2 = Scale(w, 860);
+
+    // Left header: "已有模板", the total 60 pixels further, "个" 80 pixels further.
+    const int headerX = (l.x1 - 100) / 2;
+    const int captionRight =
+        place(kTemplatesCaption, headerX, 50, text(kTemplatesCaption, {60, 20}));
+    const int totalRight = place(
+        kTemplatesTotal, std::max(headerX + 60, after(kTemplatesCaption, captionRight, kTextGap)),
+        50, text(kTemplatesTotal, {20, 20}));
+    place(kTemplatesUnit, std::max(headerX + 80, after(kTemplatesTotal, totalRight, kTextGap)), 50,
+          text(kTemplatesUnit, {20, 20}));
 
     // Left column: three groups, each a header line with its toggle, label and count, then its
     // panel when shown.
@@ -31,8 +56,9 @@ MainLayout MainLayout::Compute(int w, int h, const std::array<bool, 3>& shown,
     for (int g = 0; g < 3; ++g) {
         const Group& group = groups[g];
         place(group.toggle, 15, y + 7, size(group.toggle));
-        place(group.label, 35, y + 5, {60, 18});
-        place(group.count, group.countX, y + 7, {20, 15});
+        const int labelRight = place(group.label, 35, y + 5, text(group.label, {60, 18}));
+        place(group.count, std::max(group.countX, after(group.label, labelRight, kTextGap)), y + 7,
+              text(group.count, {20, 15}));
         const bool custom = group.panel == kCustomPanel;
         if (custom)
             place(kInsert, 15 + a - size(kInsert).width(), y + 5, size(kInsert));
@@ -49,24 +75,39 @@ MainLayout MainLayout::Compute(int w, int h, const std::array<bool, 3>& shown,
     // Middle column: import line, region line, keyword box and the start button.
     const int m = Scale(w, 13);
     const int x = l.x1 + m;
-    place(kImportLabel, x, 52, {60, 20});
-    const int pathRight = place(kImportPath, x + 60 + Scale(w, 10), 50, {Scale(w, 300), 20});
+    const int middleRight = l.x2 - m;
+    const int importLabelRight = place(kImportLabel, x, 52, text(kImportLabel, {60, 20}));
+    const int pathX = std::max(x + 60, after(kImportLabel, importLabelRight, 0)) + Scale(w, 10);
+    const int pathWidth =
+        std::min(Scale(w, 300), middleRight - Scale(w, 10) - size(kImport).width() - pathX);
+    const int pathRight = place(kImportPath, pathX, 50, {std::max(0, pathWidth), 20});
     place(kImport, pathRight + Scale(w, 10), 49, size(kImport));
-    const int labelRight = place(kRegionLabel, x + 11, 86, {50, 20});
-    const QSize list(Scale(w, 140), 20);
-    const int provinceRight = place(kProvince, labelRight + Scale(w, 10), 80, list);
-    const int cityRight = place(kCity, provinceRight + Scale(w, 20), 80, list);
-    place(kRegionSwitch, cityRight + Scale(w, 10), 84, {Scale(w, 80), 20});
-    place(kKeywords, x, 120, {l.x2 - l.x1 - 2 * m, h - 250});
-    const int startRight =
-        place(kStart, l.x1 + (l.x2 - l.x1 - size(kStart).width()) / 2, h - 110, size(kStart));
-    place(kEstimate, startRight + 12, h - 110, {std::max(0, l.x2 - m - startRight - 12), 25});
 
-    // Right column: the result list, copy and export below it, the two clear buttons above.
+    const int regionLabelRight = place(kRegionLabel, x + 11, 86, text(kRegionLabel, {50, 20}));
+    const QSize regionSwitch = text(kRegionSwitch, {Scale(w, 80), 20});
+    // The two lists give up width first when the switch would pass the column's edge.
+    const int listsRoom = middleRight - regionLabelRight - Scale(w, 10) - Scale(w, 20) -
+                          Scale(w, 10) - regionSwitch.width();
+    const int narrowest = std::max(size(kProvince).width(), size(kCity).width());
+    const int listWidth = std::max(narrowest, std::min(Scale(w, 140), listsRoom / 2));
+    const int provinceRight =
+        place(kProvince, regionLabelRight + Scale(w, 10), 80, {listWidth, 20});
+    const int cityRight = place(kCity, provinceRight + Scale(w, 20), 80, {listWidth, 20});
+    place(kRegionSwitch, cityRight + Scale(w, 10), 84, regionSwitch);
+    place(kKeywords, x, 120, {l.x2 - l.x1 - 2 * m, h - 250});
+    // The start button is centred unless the expected count beside it would pass the edge.
+    const QSize estimate = text(kEstimate, {0, 25});
+    const int centred = l.x1 + (l.x2 - l.x1 - size(kStart).width()) / 2;
+    const int startX =
+        std::max(x, std::min(centred, middleRight - estimate.width() - 12 - size(kStart).width()));
+    const int startRight = place(kStart, startX, h - 110, size(kStart));
+    place(kEstimate, startRight + 12, h - 110,
+          {std::max(estimate.width(), middleRight - startRight - 12), 25});
+
+    // Right column: the result list, copy and export below it, the run options between them.
     const int listLeft = l.x2 + m;
     const int listRight = Scale(w, 1352);
     place(kResults, listLeft, 90, {listRight - listLeft, h - 131 - 90});
-    // The run options, right-aligned in the 21-pixel band between the list and its buttons.
     const int optionsTop = h - 129;
     const int maxLengthX = listRight - size(kMaxLength).width();
     place(kMaxLength, maxLengthX, optionsTop, size(kMaxLength));
@@ -76,8 +117,37 @@ MainLayout MainLayout::Compute(int w, int h, const std::array<bool, 3>& shown,
     const int pair = size(kCopy).width() + 40 + size(kExport).width();
     const int copyRight = place(kCopy, l.x2 + (w - l.x2 - pair) / 2, h - 110, size(kCopy));
     place(kExport, copyRight + 40, h - 110, size(kExport));
-    place(kClearAll, w - 380, 40, size(kClearAll));
-    place(kClearTicked, w - 230, 40, size(kClearTicked));
+
+    // The header of the right column, left to right: "拓词结果:", the two clear buttons and the
+    // tick counter right-aligned 30 pixels from the edge. A button that would cover the caption
+    // moves right; a counter that would run under the buttons moves them left as far as the
+    // caption allows, then itself towards the edge.
+    const int resultsCaptionRight =
+        place(kResultsCaption, l.x2 + 30, 50, text(kResultsCaption, {70, 20}));
+    const int firstButton = after(kResultsCaption, resultsCaptionRight, kControlGap);
+    int clearAllX = std::max(w - 380, firstButton);
+    int clearTickedX = std::max(w - 230, clearAllX + size(kClearAll).width() + kControlGap);
+    const QSize counter = text(kTickCounter, {270, 30});
+    const int counterRoom =
+        after(kTickCounter, clearTickedX + size(kClearTicked).width(), kControlGap);
+    int counterX = w - 30 - counter.width();
+    if (counterRoom > counterX) {
+        const int shift = std::min(counterRoom - counterX, std::max(0, clearAllX - firstButton));
+        clearAllX -= shift;
+        clearTickedX -= shift;
+        counterX = std::max(counterX, counterRoom - shift);
+    }
+    if (counterX + counter.width() <= w - 10) {
+        place(kTickCounter, counterX, 48, counter);
+    } else {
+        // No room in the header on a narrow screen: the counter goes under the list, left of the
+        // run options, and the buttons keep their places.
+        clearAllX = std::max(w - 380, firstButton);
+        clearTickedX = std::max(w - 230, clearAllX + size(kClearAll).width() + kControlGap);
+        place(kTickCounter, listLeft, optionsTop, {counter.width(), size(kDedupe).height()});
+    }
+    place(kClearAll, clearAllX, 40, size(kClearAll));
+    place(kClearTicked, clearTickedX, 40, size(kClearTicked));
 
     // Caption buttons from the right: close, then max (overlapping it by 2 pixels) and min, then
     // menu and feedback 10 pixels apart.

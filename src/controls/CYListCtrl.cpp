@@ -62,6 +62,22 @@ void CYListCtrl::SetColumnWidth(int column, int width)
     viewport()->update();
 }
 
+void CYListCtrl::SetLastColumnFills(bool fills)
+{
+    m_lastColumnFills = fills;
+    FitLastColumn();
+}
+
+void CYListCtrl::FitLastColumn()
+{
+    if (!m_lastColumnFills || m_columns.isEmpty())
+        return;
+    const int last = ColumnCount() - 1;
+    const int width = std::max(0, viewport()->width() - ColumnLeft(last));
+    if (m_columns[last].width != width)
+        SetColumnWidth(last, width);
+}
+
 void CYListCtrl::Initialise()
 {
     m_tickedBox = ListBitmaps::Load(ListBitmaps::kTickedBox);
@@ -313,6 +329,15 @@ void CYListCtrl::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
     PlaceHeader();
+    FitLastColumn();
+}
+
+bool CYListCtrl::viewportEvent(QEvent* event)
+{
+    // The viewport also narrows when the vertical scroll bar comes.
+    if (event->type() == QEvent::Resize)
+        FitLastColumn();
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CYListCtrl::scrollContentsBy(int, int)

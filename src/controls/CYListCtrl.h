@@ -30,6 +30,8 @@ public:
 
     void AddColumn(const QString& caption, int width);
     void SetColumnWidth(int column, int width);
+    // The last column takes whatever width the others leave, whenever the list is resized.
+    void SetLastColumnFills(bool fills);
     void Initialise();
     void SetTextProvider(TextProvider provider);
 
@@ -77,6 +79,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -98,6 +101,7 @@ private:
     void ApplyRowCount(int n);
     void UpdateScrollBars();
     void PlaceHeader();
+    void FitLastColumn();
     void RedrawRow(int row);
     // Sets a row's selection, its tick with it, and redraws the row when either changed;
     // returns the change of the ticked count.
@@ -121,6 +125,7 @@ private:
     int m_lastDragRow = 0;
     bool m_buttonDown = false;
     bool m_allTicked = false;
+    bool m_lastColumnFills = false;
     QColor m_background{252, 252, 252};
     QFont m_font;
     QImage m_tickedBox;

@@ -13,6 +13,8 @@ class TestMainLayout : public QObject {
 private slots:
     void positions_data();
     void positions();
+    void nothingOverlapsOrIsCut_data();
+    void nothingOverlapsOrIsCut();
     void scaleTruncates();
 };
 
@@ -116,6 +118,92 @@ void TestMainLayout::positions()
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         QCOMPARE(l.Rect(it.key()), it.value());
     QCOMPARE(l.rects.contains(MainLayout::kNormalPanel), normalShown);
+}
+
+namespace {
+
+// The texts as the window's fonts measure them, with the largest counts: 10,000 templates of each
+// group, a 20,000,000-row counter and an expected count of eight digits.
+QHash<int, QSize> MeasuredTexts(int counterWidth)
+{
+    QHash<int, QSize> s = Buttons();
+    s.insert({{kLabelAsk, {48, 18}},
+              {kLabelNormal, {60, 18}},
+              {kLabelCustom, {60, 18}},
+              {kCountAsk, {34, 18}},
+              {kCountNormal, {34, 18}},
+              {kCountCustom, {34, 18}},
+              {kImportLabel, {60, 18}},
+              {kRegionLabel, {48, 18}},
+              {kRegionSwitch, {66, 17}},
+              {kProvince, {66, 22}},
+              {kEstimate, {110, 21}},
+              {kDedupe, {66, 17}},
+              {kLengthLimit, {66, 17}},
+              {kMaxLength, {38, 17}},
+              {MainLayout::kTemplatesCaption, {57, 20}},
+              {MainLayout::kTemplatesTotal, {40, 20}},
+              {MainLayout::kTemplatesUnit, {15, 20}},
+              {MainLayout::kResultsCaption, {61, 20}},
+              {MainLayout::kTickCounter, {counterWidth, 20}}});
+    return s;
+}
+
+bool InMiddleColumn(int id)
+{
+    return QList<int>{kImportLabel, kImportPath,   kImport,   kRegionLabel, kProvince,
+                      kCity,        kRegionSwitch, kKeywords, kStart,       kEstimate}
+        .contains(id);
+}
+
+} // namespace
+
+void TestMainLayout::nothingOverlapsOrIsCut_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("counterWidth");
+    for (const QSize& window : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+        QTest::addRow("%dx%d, counter 0/0", window.width(), window.height()) << window << 25;
+        QTest::addRow("%dx%d, counter 9550000/9550000", window.width(), window.height())
+            << window << 115;
+        QTest::addRow("%dx%d, counter 20000000/20000000", window.width(), window.height())
+            << window << 130;
+    }
+}
+
+void TestMainLayout::nothingOverlapsOrIsCut()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, counterWidth);
+    const QHash<int, QSize> sizes = MeasuredTexts(counterWidth);
+    const MainLayout l =
+        MainLayout::Compute(window.width(), window.height(), {true, true, true}, sizes);
+    // Overlaps the window is drawn with: the max button over the close button's edge, and the
+    // upper promotion line over the foot of the custom panel.
+    const QList<QPair<int, int>> drawnSo{{kClose, kMax}, {kBanner, MainLayout::kCustomPanel}};
+    const QList<int> ids = l.rects.keys();
+    for (int a : ids) {
+        const QRect r = l.Rect(a);
+        QVERIFY2(QRect(QPoint(0, 0), window).contains(r), qPrintable(QString::number(a)));
+        if (sizes.contains(a) && a != kProvince)
+            QVERIFY2(r.width() >= sizes[a].width(), qPrintable(QString::number(a)));
+        if (InMiddleColumn(a))
+            QVERIFY2(r.left() > l.x1 && r.right() < l.x2, qPrintable(QString::number(a)));
+        for (int b : ids) {
+            if (a >= b || drawnSo.contains({a, b}) || drawnSo.contains({b, a}))
+                continue;
+            QVERIFY2(!r.intersects(l.Rect(b)), qPrintable(u"%1 and %2"_qs.arg(a).arg(b)));
+        }
+    }
+    QVERIFY(l.Rect(kProvince).width() >= sizes[kProvince].width());
+    // Where there is room, the counter keeps its described place, and so do the buttons while
+    // the counter is short.
+    if (window.width() >= 1366 && counterWidth <= 115)
+        QCOMPARE(l.Rect(MainLayout::kTickCounter).right(), window.width() - 31);
+    if (window.width() >= 1366 && counterWidth <= 25) {
+        QCOMPARE(l.Rect(kClearAll).x(), window.width() - 380);
+        QCOMPARE(l.Rect(kClearTicked).x(), window.width() - 230);
+    }
 }
 
 void TestMainLayout::scaleTruncates()

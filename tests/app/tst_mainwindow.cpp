@@ -267,14 +267,20 @@ void TestMainWindow::panelCollapseMovesTheGroupsBelow()
 void TestMainWindow::layoutFollowsTheWindowSize_data()
 {
     QTest::addColumn<QSize>("size");
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
     QTest::newRow("1366 x 768") << QSize(1366, 768);
     QTest::newRow("1100 x 600") << QSize(1100, 600);
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
 }
 
 void TestMainWindow::layoutFollowsTheWindowSize()
 {
     QFETCH(QSize, size);
-    MainFixture f;
+    // 10,000 templates of the user's own: a count of five digits.
+    QString custom = u"[CustomWords]\r\n"_qs;
+    for (int i = 1; i <= 10000; ++i)
+        custom += u"%1=主词+自定义%1\r\n"_qs.arg(i);
+    MainFixture f(custom);
     f.window->resize(size);
     QCoreApplication::processEvents();
     const MainLayout layout = f.window->CurrentLayout();
@@ -288,6 +294,15 @@ void TestMainWindow::layoutFollowsTheWindowSize()
     // Every skinned button carries its image: none is a zero-size stand-in.
     for (int id : {kStart, kCopy, kExport, kImport, kInsert, kClose, kToggleAsk})
         QVERIFY(!f.Child(id)->size().isEmpty());
+    // Every text is shown whole, and the phrases have the list's whole width.
+    QCOMPARE(f.Child<QLabel>(kCountCustom)->text(), u"10000"_qs);
+    for (int id : {kLabelAsk, kLabelNormal, kLabelCustom, kCountAsk, kCountNormal, kCountCustom,
+                   kImportLabel, kRegionLabel, kRegionSwitch}) {
+        QWidget* w = f.Child(id);
+        QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(QString::number(id)));
+    }
+    CYListCtrl* list = f.Results();
+    QCOMPARE(list->ColumnWidth(0) + list->ColumnWidth(1), list->viewport()->width());
 }
 
 namespace {

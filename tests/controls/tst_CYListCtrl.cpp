@@ -23,6 +23,7 @@ private slots:
     void nothingBeforeFirstRowCount();
     void paintAsksOnlyVisibleRows();
     void doubleClickAndContextMenuReachOwner();
+    void lastColumnFillsTheList();
 };
 
 // Steps: "bN" tick-box click on row N, "pN" plain click, "sN" Shift click, "cN" Ctrl click,
@@ -326,6 +327,28 @@ void TestCYListCtrl::doubleClickAndContextMenuReachOwner()
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, f.list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(f.list->viewport(), &menu);
     QCOMPARE(menus, QList<int>{6});
+}
+
+// A wide window leaves no empty strip beside the phrases, and a scroll bar that comes with many
+// rows brings no horizontal one.
+void TestCYListCtrl::lastColumnFillsTheList()
+{
+    ListFixture f(3, 12);
+    f.list->SetLastColumnFills(true);
+    QApplication::processEvents();
+    const auto fills = [&] {
+        return f.list->ColumnWidth(0) + f.list->ColumnWidth(1) == f.list->viewport()->width();
+    };
+    QVERIFY(fills());
+    f.list->resize(900, f.list->height());
+    QApplication::processEvents();
+    QVERIFY(fills());
+    QCOMPARE(f.list->ColumnWidth(0), 80);
+    f.list->SetRowCount(500);
+    QApplication::processEvents();
+    QVERIFY(f.list->verticalScrollBar()->isVisible());
+    QVERIFY(fills());
+    QVERIFY(!f.list->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestCYListCtrl)
