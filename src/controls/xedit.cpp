@@ -68,6 +68,11 @@ void xedit::SetText(const QString& text)
 {
     setPlainText(text);
     UpdateColour();
+    // A one-line box shows the end of a long text: of a path, the file name.
+    if (!m_multiLine) {
+        moveCursor(QTextCursor::End);
+        ensureCursorVisible();
+    }
 }
 
 bool xedit::IsShowingHint() const

@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace FileText {
 
 namespace {
@@ -95,6 +97,48 @@ QString Decode(QByteArrayView bytes, Unmarked unmarked)
         break;
     }
     return Gbk::Decode(UpToZeroByte(bytes));
+}
+
+ImportedText DecodeImported(QByteArrayView bytes, Unmarked unmarked)
+{
+    ImportedText imported;
+    // Bytes that are not text in their encoding: GBK has no replacement character of its own,
+    // so one in GBK text stands for them; the Unicode decoders say so themselves.
+    bool broken = false;
+    const auto strict = [&](QStringDecoder::Encoding encoding, QByteArrayView encoded) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        imported.text = decoder.decode(encoded);
+        broken = decoder.hasError();
+    };
+    const Kind kind = DetectKind(bytes, unmarked);
+    if (kind == Kind::Utf8)
+        strict(QStringDecoder::Utf8, bytes.sliced(bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0));
+    else if (kind == Kind::Utf16Le)
+        strict(QStringDecoder::Utf16LE, bytes.sliced(2));
+    else if (kind == Kind::Utf16Be)
+        strict(QStringDecoder::Utf16BE, bytes.sliced(2));
+    else
+        imported.text = Gbk::Decode(bytes);
+    const bool utf16 = kind == Kind::Utf16Le || kind == Kind::Utf16Be;
+    broken = broken || kind == Kind::Ansi || (utf16 && bytes.size() % 2);
+
+    qsizetype line = 1;
+    for (const QChar c : std::as_const(imported.text)) {
+        const char16_t u = c.unicode();
+        if (u == u'\n') {
+            ++line;
+            continue;
+        }
+        const bool control = u < 0x20 && u != u'\t' && u != u'\v' && u != u'\f' && u != u'\r';
+        if (control || (broken && u == 0xFFFD)) {
+            imported.badLine = line;
+            return imported;
+        }
+    }
+    // An odd byte at the end of UTF-16 text.
+    if (broken && kind != Kind::Ansi)
+        imported.badLine = line;
+    return imported;
 }
 
 } // namespace FileText

@@ -20,4 +20,13 @@ Kind DetectKind(QByteArrayView bytes, Unmarked unmarked = Unmarked::Gbk);
 // GBK and UTF-8, a zero code unit for UTF-16), as the original reader stopped there.
 QString Decode(QByteArrayView bytes, Unmarked unmarked = Unmarked::Gbk);
 
+// A file the user imports as text, decoded whole. It is not text when it holds a zero character
+// or another control character (other than tab, line and page breaks), or bytes that are not
+// text in the encoding it is read in; badLine then gives the first such line, counted from 1.
+struct ImportedText {
+    QString text;
+    qsizetype badLine = 0;
+};
+ImportedText DecodeImported(QByteArrayView bytes, Unmarked unmarked);
+
 } // namespace FileText

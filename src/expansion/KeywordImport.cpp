@@ -52,8 +52,12 @@ KeywordImport::Result KeywordImport::ReadFile(const QString& path, qsizetype lin
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {Status::CannotRead, {}};
-    const QString text =
-        TextRules::Trim(FileText::Decode(bytes, FileText::Unmarked::Utf8WhenValid));
+    // A binary file is refused whole rather than read up to its first zero byte.
+    const FileText::ImportedText decoded =
+        FileText::DecodeImported(bytes, FileText::Unmarked::Utf8WhenValid);
+    if (decoded.badLine > 0)
+        return {Status::NotText, {}, decoded.badLine};
+    const QString text = TextRules::Trim(decoded.text);
     if (text.isEmpty())
         return {Status::NoContent, {}};
     QStringList keywords = SplitLines(text, lineCap);
@@ -79,13 +83,15 @@ QString KeywordImport::MessageText(Status status)
         return QStringLiteral("导入关键词为空！");
     case Status::TooLarge:
         return QStringLiteral("导入的文件过大（超过256MB），请拆分后再导入！");
+    case Status::NotText:
+        return QStringLiteral("该文件不是文本文件，无法导入！请选择每行一个关键词的TXT或CSV文件。");
     }
     return {};
 }
 
 QString KeywordImport::MessageTitle(Status status)
 {
-    if (status == Status::CannotRead || status == Status::NoContent)
+    if (status == Status::CannotRead || status == Status::NoContent || status == Status::NotText)
         return QStringLiteral("提示");
     return {};
 }

@@ -16,6 +16,7 @@ public:
         NoContent,
         NoKeywords,
         TooLarge,
+        NotText,
     };
 
     static constexpr qsizetype kLineCap = 500;
@@ -25,7 +26,8 @@ public:
 
     struct Result {
         Status status = Status::Ok;
-        QStringList keywords; // one per line, trimmed; a blank line stays as an empty keyword
+        QStringList keywords;  // one per line, trimmed; a blank line stays as an empty keyword
+        qsizetype badLine = 0; // NotText: the first line that is not text, counted from 1
         // The keyword box text: every keyword followed by CR LF.
         QString BoxText() const;
     };

@@ -6,6 +6,7 @@
 #include "Cquorvane_helperDlg.h"
 #include "FileDialogAnswerer.h"
 #include "Gbk.h"
+#include "KeywordImport.h"
 #include "MainFixture.h"
 #include "MainWindowIds.h"
 #include "MessageBoxCatcher.h"
@@ -54,6 +55,7 @@ private slots:
     void importRefusals_data();
     void importRefusals();
     void importFromAFifoDoesNotHang();
+    void importPathShowsTheFileName();
     void copyPutsTickedRowsOnTheClipboard();
     void exportWritesGbkAndOffersToOpen();
     void exportIntoAnUnwritableFolder();
@@ -383,8 +385,10 @@ void TestMainWindow::importRefusals_data()
         << u"keywords.TXT"_qs << QByteArray("a") << u"文件扩展名不正确"_qs << app;
     QTest::newRow("only white space")
         << u"blank.txt"_qs << QByteArray("  \r\n \r\n") << u"该文档无内容"_qs << u"提示"_qs;
-    QTest::newRow("binary junk up to a zero byte")
-        << u"junk.csv"_qs << QByteArray("\0\x01\x02\xff", 4) << u"该文档无内容"_qs << u"提示"_qs;
+    QTest::newRow("binary junk") << u"junk.csv"_qs
+                                 << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                                 << KeywordImport::MessageText(KeywordImport::Status::NotText)
+                                 << u"提示"_qs;
     QTest::newRow("vanished before the read")
         << u"gone.txt"_qs << QByteArray("手机") << u"导入文件路径错误或文件不可读"_qs << app;
 }
@@ -409,6 +413,24 @@ void TestMainWindow::importRefusals()
     QCOMPARE(boxes.Boxes().first().title, title);
     QTRY_VERIFY(f.Button(kImport)->isEnabled());
     QCOMPARE(f.window->KeywordBox()->Text(), u"原有关键词"_qs); // untouched by a failed import
+}
+
+void TestMainWindow::importPathShowsTheFileName()
+{
+    MainFixture f;
+    const QString folder = f.paths.importFolder +
+                           u"/一个很长的文件夹名字用来看路径框显示的是哪一头/"_qs +
+                           QString(60, u'子');
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = WriteFile(folder, u"关键词.txt"_qs, Gbk::Encode(u"手机"_qs));
+    FileDialogAnswerer files;
+    files.AnswerNext(path);
+    f.Click(kImport);
+    QTRY_COMPARE(f.window->KeywordBox()->Text(), u"手机\n"_qs);
+    auto* box = f.Child<xedit>(kImportPath);
+    QCOMPARE(box->Text(), path);
+    QVERIFY(box->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(box->horizontalScrollBar()->value(), box->horizontalScrollBar()->maximum());
 }
 
 void TestMainWindow::importFromAFifoDoesNotHang()

@@ -56,6 +56,8 @@ private slots:
     void importLineCap();
     void importFailures_data();
     void importFailures();
+    void importRefusesWhatIsNotText_data();
+    void importRefusesWhatIsNotText();
     void messages();
     void clipboardText();
     void exportTarget_data();
@@ -111,8 +113,6 @@ void TestImportExport::import_data()
         << Gbk::Encode(u"手机,电脑\r\n\"x\",y"_qs) << u"手机,电脑\r\n\"x\",y\r\n"_qs;
     QTest::newRow("outer white space removed")
         << QByteArray("  \r\n  a  \r\n b \r\n  ") << u"a\r\nb\r\n"_qs;
-    QTest::newRow("content ends at a zero byte")
-        << QByteArray("a\r\nb\0c\r\nd", 9) << u"a\r\nb\r\n"_qs;
 }
 
 void TestImportExport::import()
@@ -151,8 +151,6 @@ void TestImportExport::importFailures_data()
         << u"blank.txt"_qs << QByteArray("  \r\n \r\n\t") << Status::NoContent;
     QTest::newRow("empty file") << u"empty.csv"_qs << QByteArray("") << Status::NoContent;
     QTest::newRow("mark only") << u"mark.txt"_qs << QByteArray("\xFF\xFE") << Status::NoContent;
-    QTest::newRow("zero byte first")
-        << u"zero.txt"_qs << QByteArray("\0abc", 4) << Status::NoContent;
     // None of these may block or exhaust the reader.
     QTest::newRow("a pipe") << u"fifo.txt"_qs << QByteArray() << Status::PathUnreadable;
     QTest::newRow("a device") << u"device.txt"_qs << QByteArray() << Status::PathUnreadable;
@@ -187,6 +185,45 @@ void TestImportExport::importFailures()
     QVERIFY(result.keywords.isEmpty());
 }
 
+// A binary file used to become one garbage keyword (everything up to its first zero byte); it is
+// refused whole now, with the first line that is not text.
+void TestImportExport::importRefusesWhatIsNotText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("badLine"); // 0: the file is text
+    QTest::newRow("zero byte first") << QByteArray("\0abc", 4) << 1;
+    QTest::newRow("zero byte on line 2, once read up to it")
+        << QByteArray("a\r\nb\0c\r\nd", 9) << 2;
+    QTest::newRow("zero byte on line 3") << QByteArray("a\r\nb\r\nc\0d", 8) << 3;
+    QTest::newRow("picture header") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 2;
+    QTest::newRow("control character") << QByteArray("手机\x01") << 1;
+    QTest::newRow("bytes that are no GBK") << QByteArray("\xb0\xa1\n\x81\x20") << 2;
+    QTest::newRow("broken UTF-8 behind a mark") << QByteArray("\xEF\xBB\xBF"
+                                                              "a\n\xE6\x89")
+                                                << 2;
+    QTest::newRow("UTF-16 with a zero unit") << QByteArray("\xFF\xFE"
+                                                           "a\0\n\0\0\0",
+                                                           8)
+                                             << 2;
+    QTest::newRow("UTF-16 cut in the middle of a unit") << QByteArray("\xFF\xFE"
+                                                                      "a\0b",
+                                                                      5)
+                                                        << 1;
+    QTest::newRow("tabs, page breaks and CR LF are text") << QByteArray("a\tb\r\n\x0c\r\nc") << 0;
+    QTest::newRow("GBK text") << Gbk::Encode(u"手机\r\n电脑"_qs) << 0;
+}
+
+void TestImportExport::importRefusesWhatIsNotText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, badLine);
+    const auto result = KeywordImport::ReadFile(Write(m_dir, u"binary.txt"_qs, bytes));
+    QCOMPARE(result.status, badLine ? Status::NotText : Status::Ok);
+    QCOMPARE(result.badLine, badLine);
+    if (badLine)
+        QVERIFY(result.keywords.isEmpty());
+}
+
 void TestImportExport::messages()
 {
     QCOMPARE(KeywordImport::MessageText(Status::WrongExtension), u"文件扩展名不正确"_qs);
@@ -196,6 +233,8 @@ void TestImportExport::messages()
     QCOMPARE(KeywordImport::MessageText(Status::NoContent), u"该文档无内容"_qs);
     QCOMPARE(KeywordImport::MessageText(Status::NoKeywords), u"导入关键词为空！"_qs);
     QVERIFY(KeywordImport::MessageText(Status::TooLarge).contains(u"256MB"));
+    QVERIFY(KeywordImport::MessageText(Status::NotText).startsWith(u"该文件不是文本文件"));
+    QCOMPARE(KeywordImport::MessageTitle(Status::NotText), u"提示"_qs);
     QCOMPARE(KeywordImport::MessageTitle(Status::NoContent), u"提示"_qs);
     QCOMPARE(KeywordImport::MessageTitle(Status::CannotRead), u"提示"_qs);
     QVERIFY(KeywordImport::MessageTitle(Status::WrongExtension).isEmpty());

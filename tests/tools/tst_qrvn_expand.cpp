@@ -69,6 +69,7 @@ void TestQrvnExpand::initTestCase()
     write(u"plain-utf8.txt"_qs, u"电脑\n"_qs.toUtf8());
     write(u"blank.txt"_qs, "  \r\n");
     write(u"twice.txt"_qs, Gbk::Encode(u"手机\r\n手机\r\n"_qs));
+    write(u"nul.txt"_qs, QByteArray("a\r\nb\0c\r\nd", 10));
     write(u"t.ini"_qs,
           Gbk::Encode(u"[AskWords]\r\n1=主词+怎么样\r\n[CustomWords]\r\n1=免费+主词\r\n"_qs));
 }
@@ -146,6 +147,9 @@ void TestQrvnExpand::badInput_data()
     QTest::newRow("keyword file without content")
         << QStringList{u"--keywords"_qs, Path(u"blank.txt"_qs), u"--template"_qs, u"主词"_qs}
         << u"该文档无内容"_qs;
+    QTest::newRow("keyword file with a zero byte")
+        << QStringList{u"--keywords"_qs, Path(u"nul.txt"_qs), u"--template"_qs, u"主词"_qs}
+        << Path(u"nul.txt"_qs) + u", line 2"_qs;
     QTest::newRow("no keywords option")
         << QStringList{u"--template"_qs, u"主词"_qs} << u"--keywords"_qs;
     QTest::newRow("no template") << QStringList{u"--keywords"_qs, k} << u"no template"_qs;

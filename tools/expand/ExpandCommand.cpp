@@ -100,6 +100,8 @@ std::optional<ExpandCommand> ExpandCommand::Parse(const QStringList& arguments, 
         KeywordImport::ReadFile(parser.value(keywords), std::numeric_limits<qsizetype>::max());
     if (imported.status != KeywordImport::Status::Ok) {
         error = KeywordImport::MessageText(imported.status) + u": "_qs + parser.value(keywords);
+        if (imported.status == KeywordImport::Status::NotText)
+            error += u", line %1"_qs.arg(imported.badLine);
         return std::nullopt;
     }
     // The keyword box text goes through the same split as the window's.
