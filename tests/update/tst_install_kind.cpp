@@ -7,10 +7,11 @@
 #include "InstallKind.h"
 #include "ServicesProcess.h"
 #include "TestDisk.h"
+#include "TestFiles.h"
 #include "UpdateCheck.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,23 +21,6 @@ using Kind = InstallKind::Kind;
 using Outcome = UpdateCheck::Result::Outcome;
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(Outcome)
-
-namespace {
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class InstallKindTest : public QObject {
     Q_OBJECT
@@ -61,8 +45,8 @@ void InstallKindTest::initTestCase()
     QVERIFY(m_dir.isValid());
     m_zip = QByteArray(70000, 'Z');
     m_deb = QByteArray(90000, 'D');
-    Write(m_dir.filePath("QRVN_1.0.3.0.zip"), m_zip);
-    Write(m_dir.filePath("qrvn-assistant_1.0.3.0_amd64.deb"), m_deb);
+    TestFiles::WriteAll(m_dir.filePath("QRVN_1.0.3.0.zip"), m_zip);
+    TestFiles::WriteAll(m_dir.filePath("qrvn-assistant_1.0.3.0_amd64.deb"), m_deb);
     m_services = std::make_unique<ServicesProcess>(m_dir.filePath("services"));
     QVERIFY(m_services->Start());
 }
@@ -89,9 +73,9 @@ void InstallKindTest::detect()
     QFETCH(Kind, kind);
     TestDisk folder;
     QVERIFY(folder.IsValid());
-    Write(folder.FilePath("QRVNassistant"), "program");
+    TestFiles::WriteAll(folder.FilePath("QRVNassistant"), "program");
     if (marked)
-        Write(folder.FilePath(InstallKind::kMarkerName), "deb\n");
+        TestFiles::WriteAll(folder.FilePath(InstallKind::kMarkerName), "deb\n");
     if (readOnly && !folder.MakeReadOnly())
         QSKIP("a read-only folder needs a private mount when running as root");
     QCOMPARE(InstallKind::Detect(known ? folder.Path() : QString()).Value(), kind);
@@ -151,12 +135,12 @@ void InstallKindTest::updateByKind()
         CUpdateEntity::RunFromReply(18, check.reply, downloads, root.path(), install);
     QVERIFY(fetched.message.isEmpty());
     QCOMPARE(fetched.packagePath, downloads + "/" + package);
-    QCOMPARE(Read(fetched.packagePath), kind == Kind::ProgramFolder ? m_zip : m_deb);
+    QCOMPARE(TestFiles::ReadAll(fetched.packagePath), kind == Kind::ProgramFolder ? m_zip : m_deb);
     // Only a program folder's package is handed to Update.
     QCOMPARE(fetched.recorded, kind == Kind::ProgramFolder);
-    QCOMPARE(Read(root.filePath("update.txt")), kind == Kind::ProgramFolder
-                                                    ? Gbk::Encode(fetched.packagePath)
-                                                    : QByteArray("<missing>"));
+    QCOMPARE(QFileInfo::exists(root.filePath("update.txt")), kind == Kind::ProgramFolder);
+    if (kind == Kind::ProgramFolder)
+        QCOMPARE(TestFiles::ReadAll(root.filePath("update.txt")), Gbk::Encode(fetched.packagePath));
 }
 
 void InstallKindTest::unknownKindIsOfferedNothing()
