@@ -22,6 +22,7 @@ fi
 
 . "$source_dir/tests/e2e/desktop.sh"
 e2e_setup "$build/bin"
+trap e2e_cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 apt_get() { apt-get -y -q -o DPkg::Lock::Timeout=300 "$@" >>"$E2E_WORK/apt.log" 2>&1; }
 
