@@ -16,6 +16,7 @@ packages=(
   python3
   fonts-noto-cjk
   xvfb xauth imagemagick xdotool xclip trayer
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 sudo_cmd=()

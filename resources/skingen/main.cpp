@@ -420,7 +420,8 @@ void MakeListBitmaps(SkinWriter& out)
 }
 
 // The program icon (resource 134): a white magnifier with a long tail of phrase lines on the
-// caption blue, drawn large so that the desktop scales it down.
+// caption blue, drawn large so that the desktop scales it down; the smaller sizes the package
+// gives the desktop's icon theme are scaled from it.
 void MakeProgramIcon(SkinWriter& out)
 {
     const int size = 256;
@@ -446,6 +447,9 @@ void MakeProgramIcon(SkinWriter& out)
     }
     p.end();
     out.Save("icons", "134.png", icon);
+    for (const int small : {48, 128})
+        out.Save("icons", QStringLiteral("134-%1.png").arg(small),
+                 icon.scaled(small, small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace

@@ -48,6 +48,7 @@ int Cquorvane_helperApp::Run()
     });
 
     UpdateHandOver::CleanUpLeftovers(m_paths.programFolder);
+    m_install = InstallKind::Detect(m_paths.programFolder);
     // The update check must be answered before the program goes on: it waits on a worker while a
     // small window says so.
     StartupSplash splash;
@@ -59,8 +60,8 @@ int Cquorvane_helperApp::Run()
         AppMessageBox::Show(nullptr, storeMessage);
 
     UpdateHandOver::DetachedProcessStarter starter;
-    const bool handedOver =
-        UpdateHandOver::StartUpdaterIfPending(m_paths.dataRoot, m_paths.programFolder, starter);
+    const bool handedOver = UpdateHandOver::StartUpdaterIfPending(
+        m_paths.dataRoot, m_paths.programFolder, starter, m_install);
     if (!handedOver && update == UpdateStep::GoOn)
         RunMainWindow();
 
@@ -74,9 +75,9 @@ int Cquorvane_helperApp::Run()
 Cquorvane_helperApp::UpdateStep Cquorvane_helperApp::CheckForUpdate(StartupSplash& splash)
 {
     const UpdateCheck::Result result = splash.RunWhileWaiting(kCheckingUpdate, [this] {
-        return UpdateCheck::CheckForUpdate(ProductInfo::kProductId,
-                                           OnlineConfig::kDownloadServiceUrl,
-                                           UpdateCheck::MarkerFilePath(m_paths.dataRoot));
+        return UpdateCheck::CheckForUpdate(
+            ProductInfo::kProductId, OnlineConfig::kDownloadServiceUrl,
+            UpdateCheck::MarkerFilePath(m_paths.dataRoot), m_install);
     });
     switch (result.outcome) {
     case UpdateCheck::Result::Outcome::NoUpdate:
@@ -89,7 +90,7 @@ Cquorvane_helperApp::UpdateStep Cquorvane_helperApp::CheckForUpdate(StartupSplas
     }
     case UpdateCheck::Result::Outcome::Offered: {
         UpdateDownloadDlg download(ProductInfo::kProductId, result.reply, m_paths.downloadFolder,
-                                   m_paths.dataRoot);
+                                   m_paths.dataRoot, m_install);
         download.exec();
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "CNetworkClient.h"
+#include "InstallKind.h"
 #include "TemplateStore.h"
 
 #include <string>
@@ -29,6 +30,7 @@ private:
     void SendExitNotification();
 
     AppPaths m_paths;
+    InstallKind m_install;
     TemplateStore m_templates;
     // The client of the start and end reports; one request at a time.
     CNetworkClient m_client;

@@ -8,17 +8,33 @@
 #include "WorkerReply.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QUrl>
 
 #include <algorithm>
 #include <thread>
 
+QString UpdateDownloadDlg::PackageReadyMessage(const QString& packagePath)
+{
+    return QStringLiteral("新版本的安装包已下载到：\n%1\n\n是否现在用系统的软件包安装程序打开它？")
+        .arg(QDir::toNativeSeparators(packagePath));
+}
+
+QString UpdateDownloadDlg::OpenFailedMessage(const QString& packagePath)
+{
+    return QStringLiteral("无法打开软件包安装程序，请在文件管理器中双击安装包进行安装：\n%1")
+        .arg(QDir::toNativeSeparators(packagePath));
+}
+
 UpdateDownloadDlg::UpdateDownloadDlg(int productId, const Json::Value& reply,
                                      const QString& downloadFolder, const QString& dataRoot,
-                                     QWidget* parent)
+                                     InstallKind kind, QWidget* parent)
     : CYUiEntity(parent)
+    , m_kind(kind)
     , m_reply(std::make_shared<WorkerReply>(this))
 {
     InitSkin(false, false);
@@ -51,24 +67,41 @@ void UpdateDownloadDlg::StartWorker(int productId, const Json::Value& reply,
     // The counters describe this window's download only.
     DownloadProgress.totalBytes = 0;
     DownloadProgress.doneBytes = 0;
-    std::thread([this, channel = m_reply, productId, reply, downloadFolder, dataRoot] {
-        bool recorded = false;
-        const QString message =
-            CUpdateEntity::RunFromReply(productId, reply, downloadFolder, dataRoot, &recorded);
-        channel->Post([this, recorded, message] { OnWorkerDone(recorded, message); });
+    std::thread([this, channel = m_reply, productId, reply, downloadFolder, dataRoot,
+                 kind = m_kind] {
+        const CUpdateEntity::Outcome outcome =
+            CUpdateEntity::RunFromReply(productId, reply, downloadFolder, dataRoot, kind);
+        channel->Post([this, outcome] { OnWorkerDone(outcome); });
     }).detach();
 }
 
-void UpdateDownloadDlg::OnWorkerDone(bool recorded, const QString& message)
+void UpdateDownloadDlg::OnWorkerDone(const CUpdateEntity::Outcome& outcome)
 {
     m_downloading = false;
-    m_recorded = recorded;
-    if (!recorded)
+    m_recorded = outcome.recorded;
+    m_packagePath = outcome.packagePath;
+    // A package the updater is not told about is as good as none.
+    const bool handedOn = m_kind.UsesUpdater() ? m_recorded : !m_packagePath.isEmpty();
+    if (!handedOn)
         m_display.MarkFailed();
     update();
-    if (!message.isEmpty())
-        AppMessageBox::Show(this, message, QString(), QMessageBox::Ok, QMessageBox::Warning);
-    QTimer::singleShot(kEndDelayMs, Qt::PreciseTimer, this, [this] { done(QDialog::Rejected); });
+    if (!outcome.message.isEmpty())
+        AppMessageBox::Show(this, outcome.message, QString(), QMessageBox::Ok,
+                            QMessageBox::Warning);
+    QTimer::singleShot(kEndDelayMs, Qt::PreciseTimer, this, [this] {
+        done(QDialog::Rejected);
+        if (!m_kind.UsesUpdater() && !m_packagePath.isEmpty())
+            OfferPackageInstaller();
+    });
+}
+
+void UpdateDownloadDlg::OfferPackageInstaller() const
+{
+    // The package's default handler is the desktop's package installer.
+    if (AppMessageBox::Ask(nullptr, PackageReadyMessage(m_packagePath)) &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(m_packagePath)))
+        AppMessageBox::Show(nullptr, OpenFailedMessage(m_packagePath), QString(), QMessageBox::Ok,
+                            QMessageBox::Warning);
 }
 
 void UpdateDownloadDlg::LoadSkinImages()

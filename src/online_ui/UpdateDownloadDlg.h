@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CUpdateEntity.h"
 #include "CYUiEntity.h"
 #include "DownloadDisplay.h"
+#include "InstallKind.h"
 
 #include <QString>
 #include <QTimer>
@@ -16,7 +18,9 @@ class WorkerReply;
 // worker downloads the package into downloadFolder and, once it is complete, records it in
 // update.txt in dataRoot; the window shows the progress and ends by itself two seconds after
 // the worker has finished, whatever the outcome. A failed download says so in the status line.
-// It has no buttons, and it cannot be closed while the worker runs.
+// It has no buttons, and it cannot be closed while the worker runs. On a system package's copy
+// nothing is recorded: as it ends, the window says where the package lies and offers to open it
+// with the desktop's package installer.
 class UpdateDownloadDlg : public CYUiEntity {
     Q_OBJECT
 public:
@@ -28,13 +32,18 @@ public:
     static constexpr int kBarY = 70;
     inline static const QString kTitle = QStringLiteral("Quorvane升级");
 
+    static QString PackageReadyMessage(const QString& packagePath);
+    static QString OpenFailedMessage(const QString& packagePath);
+
     UpdateDownloadDlg(int productId, const Json::Value& reply, const QString& downloadFolder,
-                      const QString& dataRoot, QWidget* parent = nullptr);
+                      const QString& dataRoot, InstallKind kind = {}, QWidget* parent = nullptr);
     ~UpdateDownloadDlg() override;
 
     bool IsDownloading() const { return m_downloading; }
     // True once the package arrived and update.txt names it.
     bool Recorded() const { return m_recorded; }
+    // The package once it arrived whole, else empty.
+    const QString& PackagePath() const { return m_packagePath; }
     const DownloadDisplay& Display() const { return m_display; }
 
 protected:
@@ -47,7 +56,8 @@ protected:
 private:
     void StartWorker(int productId, const Json::Value& reply, const QString& downloadFolder,
                      const QString& dataRoot);
-    void OnWorkerDone(bool recorded, const QString& message);
+    void OnWorkerDone(const CUpdateEntity::Outcome& outcome);
+    void OfferPackageInstaller() const;
 
     DownloadDisplay m_display;
     QImage m_bar;
@@ -55,5 +65,7 @@ private:
     QTimer m_textTimer;
     bool m_downloading = true;
     bool m_recorded = false;
+    QString m_packagePath;
+    InstallKind m_kind;
     std::shared_ptr<WorkerReply> m_reply;
 };

@@ -25,22 +25,26 @@ QString CUpdateEntity::Download(const std::string& url)
     CHttpDownFile download;
     std::string localPath;
     QString message;
-    if (download.Download(updateurl, savedir, localPath, message))
+    if (!download.Download(updateurl, savedir, localPath, message))
+        return message;
+    packagePath = localPath;
+    if (m_kind.UsesUpdater())
         recorded = UpdateHandOver::WriteUpdateRecord(m_dataRoot, localPath);
     return message;
 }
 
-QString CUpdateEntity::RunFromReply(int productId, const Json::Value& reply,
-                                    const QString& downloadFolder, const QString& dataRoot,
-                                    bool* recorded)
+CUpdateEntity::Outcome CUpdateEntity::RunFromReply(int productId, const Json::Value& reply,
+                                                   const QString& downloadFolder,
+                                                   const QString& dataRoot, InstallKind kind)
 {
-    CUpdateEntity entity(dataRoot);
+    CUpdateEntity entity(dataRoot, kind);
     entity.appid = productId;
     entity.appname = ReadString(reply, "appname");
     entity.newversion = ReadString(reply, "newversion");
     entity.savedir = downloadFolder.toUtf8().toStdString();
-    const QString message = entity.Download(ReadString(reply, "updateurl"));
-    if (recorded)
-        *recorded = entity.recorded;
-    return message;
+    Outcome outcome;
+    outcome.message = entity.Download(ReadString(reply, "updateurl"));
+    outcome.packagePath = QString::fromStdString(entity.packagePath);
+    outcome.recorded = entity.recorded;
+    return outcome;
 }

@@ -46,10 +46,12 @@ int CheckFlag(const std::string& markerPath)
 }
 
 std::string RequestUrl(const std::string& downloadServiceUrl, int productId,
-                       std::string_view version, int checkFlag)
+                       std::string_view version, int checkFlag, const InstallKind& kind)
 {
-    return downloadServiceUrl + fmt::format("/dl.php?appid={0}&appversion={1}&ischeck={2}",
-                                            productId, version, checkFlag);
+    return downloadServiceUrl +
+           fmt::format("/dl.php?appid={0}&appversion={1}&ischeck={2}", productId, version,
+                       checkFlag) +
+           kind.RequestParameter();
 }
 
 Result Evaluate(int performResult, const std::string& body)
@@ -76,11 +78,11 @@ Result Evaluate(int performResult, const std::string& body)
 }
 
 Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
-                      const std::string& markerPath)
+                      const std::string& markerPath, const InstallKind& kind)
 {
     CNetworkClient client;
-    client.m_url =
-        RequestUrl(downloadServiceUrl, productId, ProductInfo::kVersion, CheckFlag(markerPath));
+    client.m_url = RequestUrl(downloadServiceUrl, productId, ProductInfo::kVersion,
+                              CheckFlag(markerPath), kind);
     std::string body;
     std::string headers;
     const int performResult = client.Perform(body, headers);

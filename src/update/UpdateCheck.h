@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstallKind.h"
+
 #include <QString>
 
 #include <json/value.h>
@@ -25,15 +27,16 @@ std::string MarkerFilePath(const QString& dataRoot);
 // 0 when the marker file can be opened, else 1.
 int CheckFlag(const std::string& markerPath);
 
+// kind adds its parameter, so that an offered update names the package this copy can install.
 std::string RequestUrl(const std::string& downloadServiceUrl, int productId,
-                       std::string_view version, int checkFlag);
+                       std::string_view version, int checkFlag, const InstallKind& kind);
 
 // The reply rules, in order; performResult is CNetworkClient::Perform's result.
 Result Evaluate(int performResult, const std::string& body);
 
 // Asks the download service (a GET on the calling thread) and judges the reply.
 Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
-                      const std::string& markerPath);
+                      const std::string& markerPath, const InstallKind& kind = {});
 
 QString ForcedUpdateMessage(const QString& makerSiteUrl);
 

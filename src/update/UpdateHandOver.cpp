@@ -64,8 +64,10 @@ bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUt
 }
 
 bool StartUpdaterIfPending(const QString& dataRoot, const QString& programFolder,
-                           ProcessStarter& starter)
+                           ProcessStarter& starter, const InstallKind& kind)
 {
+    if (!kind.UsesUpdater())
+        return false;
     QFile record(RecordPath(dataRoot));
     if (!record.open(QIODevice::ReadOnly))
         return false;

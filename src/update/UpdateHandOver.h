@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstallKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,9 +34,10 @@ void CleanUpLeftovers(const QString& programFolder);
 // root; false when it cannot be written.
 bool WriteUpdateRecord(const QString& dataRoot, const std::string& packagePathUtf8);
 
-// When update.txt in the data root can be read: makes the program folder current, starts the
-// updater and returns true (the caller then ends without its main window).
+// When update.txt in the data root can be read and this kind of copy uses the updater: makes the
+// program folder current, starts the updater and returns true (the caller then ends without its
+// main window). A system package's copy leaves the record to the copy that wrote it.
 bool StartUpdaterIfPending(const QString& dataRoot, const QString& programFolder,
-                           ProcessStarter& starter);
+                           ProcessStarter& starter, const InstallKind& kind);
 
 } // namespace UpdateHandOver

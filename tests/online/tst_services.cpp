@@ -128,6 +128,17 @@ void ServicesTest::commandLine_data()
         << QStringList{"publish", "--data", "D", "--version", "1.x", "--package", "p.zip"} << 2;
     QTest::newRow("publish missing package")
         << QStringList{"publish", "--data", "D", "--version", "1.0", "--package", "none.zip"} << 2;
+    QTest::newRow("publish missing system package")
+        << QStringList{"publish",
+                       "--data",
+                       "D",
+                       "--version",
+                       "1.0",
+                       "--package",
+                       QCoreApplication::applicationFilePath(),
+                       "--deb",
+                       "none.deb"}
+        << 2;
     QTest::newRow("serve without listen") << QStringList{"serve", "--data", "D"} << 2;
     QTest::newRow("serve bad listen")
         << QStringList{"serve", "--data", "D", "--listen", "127.0.0.1:99999"} << 2;

@@ -7,6 +7,7 @@
 #include "UpdateCheck.h"
 #include "UpdateDownloadDlg.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +49,15 @@ bool IsFill(const QColor& c)
     return c.blue() > 150 && c.red() < 120;
 }
 
+// Stands in for the desktop's handler of local files (the package installer for a .deb).
+class FileOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
 } // namespace
 
 // The real download window fetching a package from the reference download service.
@@ -60,6 +70,8 @@ private slots:
     void failedDownloads_data();
     void failedDownloads();
     void figuresWhileDownloading();
+    void systemPackageGoesToTheInstaller_data();
+    void systemPackageGoesToTheInstaller();
 
 private:
     std::unique_ptr<QTemporaryDir> m_services;
@@ -239,6 +251,63 @@ void UpdateDownloadDialogTest::figuresWhileDownloading()
     QVERIFY(!IsFill(picture.pixelColor(557, y)));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
     QCOMPARE(DownloadProgress.doneBytes.load(), qint64(total));
+}
+
+void UpdateDownloadDialogTest::systemPackageGoesToTheInstaller_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("installerKnown");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("opened with the installer") << QMessageBox::Yes << true << 1 << true;
+    QTest::newRow("declined") << QMessageBox::No << true << 1 << false;
+    // The offscreen platform has no handler for local files, like a desktop without one.
+    QTest::newRow("no installer to open it") << QMessageBox::Yes << false << 2 << false;
+}
+
+void UpdateDownloadDialogTest::systemPackageGoesToTheInstaller()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, installerKnown);
+    QFETCH(int, boxes);
+    QFETCH(bool, opened);
+    FileOpener opener;
+    if (installerKnown)
+        QDesktopServices::setUrlHandler("file", &opener, "Open");
+    const auto forget = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+
+    MessageBoxCatcher catcher;
+    catcher.AnswerNext(answer);
+    UpdateDownloadDlg dialog(
+        18, OfferFor(m_process->BaseUrl() + "/packages/QRVNassistant-1.0.3.0.zip"),
+        m_downloadFolder, m_root->path(), InstallKind(InstallKind::Kind::SystemPackage));
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.IsDownloading(), 20000);
+    const QString package = m_downloadFolder + "/QRVNassistant-1.0.3.0.zip";
+    QCOMPARE(dialog.PackagePath(), package);
+    QVERIFY(!dialog.Recorded());
+    QVERIFY(!dialog.Display().Failed());
+    // The question comes once the window has ended.
+    QVERIFY(catcher.Boxes().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.Boxes().size(), boxes, 5000);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!dialog.isVisible());
+
+    const MessageBoxCatcher::Shown& question = catcher.Boxes().first();
+    QCOMPARE(
+        question.text,
+        QStringLiteral("新版本的安装包已下载到：\n%1\n\n是否现在用系统的软件包安装程序打开它？")
+            .arg(package));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    if (boxes == 2)
+        QCOMPARE(catcher.Boxes().at(1).text,
+                 QStringLiteral("无法打开软件包安装程序，请在文件管理器中双击安装包进行安装：\n%1")
+                     .arg(package));
+    QCOMPARE(opener.opened, opened ? QList<QUrl>{QUrl::fromLocalFile(package)} : QList<QUrl>{});
+    // The package stays where the user was told it is; nothing is left for Update.
+    QCOMPARE(FilesIn(m_downloadFolder), QStringList{"QRVNassistant-1.0.3.0.zip"});
+    QVERIFY(!QFileInfo::exists(m_root->filePath("update.txt")));
 }
 
 QTEST_MAIN(UpdateDownloadDialogTest)

@@ -68,14 +68,20 @@ void HandOverTest::updaterStartsOnlyWhenPending()
     QTemporaryDir program;
     const QString before = QDir::currentPath();
     RecordingStarter starter;
-    QVERIFY(!UpdateHandOver::StartUpdaterIfPending(root.path(), program.path(), starter));
+    const InstallKind folder;
+    QVERIFY(!UpdateHandOver::StartUpdaterIfPending(root.path(), program.path(), starter, folder));
     QVERIFY(starter.started.isEmpty());
     // A record in the program folder is not a pending update.
     Touch(program.filePath("update.txt"));
-    QVERIFY(!UpdateHandOver::StartUpdaterIfPending(root.path(), program.path(), starter));
+    QVERIFY(!UpdateHandOver::StartUpdaterIfPending(root.path(), program.path(), starter, folder));
 
     Touch(root.filePath("update.txt"));
-    QVERIFY(UpdateHandOver::StartUpdaterIfPending(root.path(), program.path(), starter));
+    // A system package's copy shares the data root with portable copies: their record stays
+    // theirs, and Update never works on the package manager's files.
+    QVERIFY(!UpdateHandOver::StartUpdaterIfPending(root.path(), program.path(), starter,
+                                                   InstallKind(InstallKind::Kind::SystemPackage)));
+    QVERIFY(starter.started.isEmpty());
+    QVERIFY(UpdateHandOver::StartUpdaterIfPending(root.path(), program.path(), starter, folder));
     QCOMPARE(starter.started, QStringList{program.path()});
     QCOMPARE(QDir(starter.currentAtStart).canonicalPath(), QDir(program.path()).canonicalPath());
     QVERIFY(QFile::exists(root.filePath("update.txt")));

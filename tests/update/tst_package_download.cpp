@@ -336,7 +336,8 @@ void PackageDownloadTest::entityRecordsOnlyCompletePackages()
 
     // The download folder has a Chinese name, so the record shows the GBK conversion.
     const QString downloads = dir.filePath("下载");
-    QVERIFY(CUpdateEntity::RunFromReply(18, check.reply, downloads, dir.path()).isEmpty());
+    QVERIFY(
+        CUpdateEntity::RunFromReply(18, check.reply, downloads, dir.path(), {}).message.isEmpty());
     QFile record(dir.filePath("update.txt"));
     QVERIFY(record.open(QIODevice::ReadOnly));
     QCOMPARE(record.readAll(), Gbk::Encode(QString(downloads + "/pkg.zip")));
@@ -347,11 +348,11 @@ void PackageDownloadTest::entityRecordsOnlyCompletePackages()
     QVERIFY(record.remove());
     Json::Value empty = check.reply;
     empty["updateurl"] = "";
-    QVERIFY(CUpdateEntity::RunFromReply(18, empty, downloads, dir.path()).isEmpty());
+    QVERIFY(CUpdateEntity::RunFromReply(18, empty, downloads, dir.path(), {}).message.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath("update.txt")));
     Json::Value gone = check.reply;
     gone["updateurl"] = services.BaseUrl() + "/packages/other.zip";
-    QVERIFY(CUpdateEntity::RunFromReply(18, gone, downloads, dir.path()).isEmpty());
+    QVERIFY(CUpdateEntity::RunFromReply(18, gone, downloads, dir.path(), {}).message.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath("update.txt")));
     QVERIFY(!QFile::exists(downloads + "/other.zip"));
 }

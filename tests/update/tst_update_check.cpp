@@ -16,6 +16,7 @@ private slots:
     void initTestCase();
     void replyRules_data();
     void replyRules();
+    void requestUrl_data();
     void requestUrl();
     void markerFlag();
     void againstServices_data();
@@ -81,10 +82,25 @@ void UpdateCheckTest::replyRules()
     QCOMPARE(UpdateCheck::Evaluate(perform, body.toStdString()).outcome, outcome);
 }
 
+void UpdateCheckTest::requestUrl_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("program folder: the question as it always was")
+        << int(InstallKind::Kind::ProgramFolder)
+        << "http://h:1/dl.php?appid=18&appversion=1.0.2.0&ischeck=1";
+    QTest::newRow("system package names its kind")
+        << int(InstallKind::Kind::SystemPackage)
+        << "http://h:1/dl.php?appid=18&appversion=1.0.2.0&ischeck=1&package=deb";
+}
+
 void UpdateCheckTest::requestUrl()
 {
-    QCOMPARE(UpdateCheck::RequestUrl("http://h:1", 18, "1.0.2.0", 1),
-             std::string("http://h:1/dl.php?appid=18&appversion=1.0.2.0&ischeck=1"));
+    QFETCH(int, kind);
+    QFETCH(QString, url);
+    QCOMPARE(QString::fromStdString(UpdateCheck::RequestUrl("http://h:1", 18, "1.0.2.0", 1,
+                                                            InstallKind(InstallKind::Kind(kind)))),
+             url);
 }
 
 void UpdateCheckTest::markerFlag()

@@ -68,7 +68,8 @@ void UpdateDiskFaultsTest::fullDisk()
     } else {
         Json::Value reply(Json::objectValue);
         reply["updateurl"] = url;
-        QVERIFY(CUpdateEntity::RunFromReply(18, reply, downloads, disk.Path()).isEmpty());
+        QVERIFY(
+            CUpdateEntity::RunFromReply(18, reply, downloads, disk.Path(), {}).message.isEmpty());
     }
     disk.Unfill();
 

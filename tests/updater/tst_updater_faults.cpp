@@ -70,8 +70,8 @@ bool NextStart(const UpdaterSandbox& box)
 {
     const QString current = QDir::currentPath();
     UpdateHandOver::DetachedProcessStarter starter;
-    const bool started =
-        UpdateHandOver::StartUpdaterIfPending(box.DataRoot(), box.ProgramFolder(), starter);
+    const bool started = UpdateHandOver::StartUpdaterIfPending(
+        box.DataRoot(), box.ProgramFolder(), starter, InstallKind::Detect(box.ProgramFolder()));
     QDir::setCurrent(current);
     return started;
 }

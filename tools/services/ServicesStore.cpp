@@ -25,12 +25,29 @@ CREATE TABLE IF NOT EXISTS feedback(
   memory TEXT, cpu TEXT, machine TEXT, appversion TEXT);
 CREATE TABLE IF NOT EXISTS publication(
   id INTEGER PRIMARY KEY CHECK (id = 1), version TEXT NOT NULL, forced INT NOT NULL,
-  file TEXT NOT NULL);
+  file TEXT NOT NULL, debfile TEXT);
 )";
 
 std::string Now()
 {
     return Envelope::LocalTimeString();
+}
+
+// Copies a package into the package folder under its own name, whole or not at all.
+bool CopyIn(const fs::path& package, const fs::path& folder, std::string& error)
+{
+    const fs::path target = folder / package.filename();
+    const fs::path partial = folder / (package.filename().string() + ".part");
+    std::error_code ec;
+    fs::copy_file(package, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(partial, target, ec);
+    if (ec) {
+        fs::remove(partial);
+        error = "cannot copy " + package.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -55,6 +72,13 @@ bool ServicesStore::Open(const fs::path& dataDir, std::string& error)
     if (sqlite3_exec(db.Handle(), kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
         error = std::string("cannot set up ") + m_dbPath + ": " + (message ? message : "");
         sqlite3_free(message);
+        return false;
+    }
+    // A store made before system packages were published lacks their column.
+    if (!Statement(db, "SELECT debfile FROM publication").IsPrepared() &&
+        sqlite3_exec(db.Handle(), "ALTER TABLE publication ADD COLUMN debfile TEXT", nullptr,
+                     nullptr, nullptr) != SQLITE_OK) {
+        error = "cannot set up " + m_dbPath + ": " + db.LastError();
         return false;
     }
     return true;
@@ -166,31 +190,25 @@ std::vector<ServicesStore::FeedbackRow> ServicesStore::ListFeedback() const
     return rows;
 }
 
-bool ServicesStore::Publish(const std::string& version, const fs::path& package, bool forced,
-                            std::string& error)
+bool ServicesStore::Publish(const std::string& version, const fs::path& package,
+                            const fs::path& debPackage, bool forced, std::string& error)
 {
-    const std::string file = package.filename().string();
-    const fs::path target = PackageDir() / file;
-    const fs::path partial = PackageDir() / (file + ".part");
-    std::error_code ec;
-    fs::copy_file(package, partial, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(partial, target, ec);
-    if (ec) {
-        fs::remove(partial);
-        error = "cannot copy " + package.string() + ": " + ec.message();
+    if (!CopyIn(package, PackageDir(), error) ||
+        (!debPackage.empty() && !CopyIn(debPackage, PackageDir(), error)))
         return false;
-    }
+    const std::string file = package.filename().string();
+    const std::string debFile = debPackage.filename().string();
     Database db;
     if (!db.Open(m_dbPath)) {
         error = "cannot open " + m_dbPath;
         return false;
     }
-    Statement save(db, "INSERT OR REPLACE INTO publication(id,version,forced,file) "
-                       "VALUES(1,?,?,?)");
+    Statement save(db, "INSERT OR REPLACE INTO publication(id,version,forced,file,debfile) "
+                       "VALUES(1,?,?,?,NULLIF(?,''))");
     save.BindText(1, version, true);
     save.BindInt(2, forced ? 1 : 0);
     save.BindText(3, file, true);
+    save.BindText(4, debFile, true);
     if (save.Execute() != 0) {
         error = db.LastError();
         return false;
@@ -212,8 +230,9 @@ std::optional<ServicesStore::Publication> ServicesStore::Published() const
     Database db;
     if (!db.Open(m_dbPath))
         return std::nullopt;
-    Statement query(db, "SELECT version,forced,file FROM publication WHERE id=1");
+    Statement query(db, "SELECT version,forced,file,debfile FROM publication WHERE id=1");
     if (!query.NextRow())
         return std::nullopt;
-    return Publication{query.ColumnText(0), query.ColumnInt(1) != 0, query.ColumnText(2)};
+    return Publication{query.ColumnText(0), query.ColumnInt(1) != 0, query.ColumnText(2),
+                       query.ColumnText(3)};
 }

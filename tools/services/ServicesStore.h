@@ -22,7 +22,8 @@ public:
     struct Publication {
         std::string version;
         bool forced = false;
-        std::string file; // name inside the package folder
+        std::string file;    // name inside the package folder: the zip for Update
+        std::string debFile; // the same version as a system package; empty when none
     };
     struct FeedbackRow {
         long long id = 0;
@@ -50,10 +51,10 @@ public:
     bool AddFeedback(const FeedbackRow& row);
     std::vector<FeedbackRow> ListFeedback() const;
 
-    // Copies the package in, then publishes it; the old publication stays until the copy is
-    // complete.
-    bool Publish(const std::string& version, const std::filesystem::path& package, bool forced,
-                 std::string& error);
+    // Copies the packages in, then publishes them; the old publication stays until the copies
+    // are complete. debPackage (empty for none) serves copies installed by a system package.
+    bool Publish(const std::string& version, const std::filesystem::path& package,
+                 const std::filesystem::path& debPackage, bool forced, std::string& error);
     bool Unpublish();
     std::optional<Publication> Published() const;
     std::filesystem::path PackageDir() const { return m_dir / "packages"; }

@@ -20,8 +20,8 @@ constexpr int kListenBacklog = 512;
 
 constexpr const char* kUsage =
     "usage: qrvn-services serve --data DIR --listen HOST:PORT | add-account --data DIR NAME "
-    "PASSWORD | publish --data DIR --version V --package FILE.zip [--forced] | unpublish --data "
-    "DIR | feedback --data DIR";
+    "PASSWORD | publish --data DIR --version V --package FILE.zip [--deb FILE.deb] [--forced] | "
+    "unpublish --data DIR | feedback --data DIR";
 
 struct Arguments {
     std::string command;
@@ -48,7 +48,7 @@ bool Parse(int argc, char** argv, Arguments& args, std::string& error)
         if (arg == "--forced") {
             args.forced = true;
         } else if (arg == "--data" || arg == "--listen" || arg == "--version" ||
-                   arg == "--package") {
+                   arg == "--package" || arg == "--deb") {
             if (i + 1 >= argc) {
                 error = "missing value after " + arg;
                 return false;
@@ -189,11 +189,16 @@ int main(int argc, char** argv)
         const std::filesystem::path package = args.options["--package"];
         if (!std::filesystem::is_regular_file(package))
             return BadArguments("no such package " + package.string());
-        if (!store.Publish(args.options["--version"], package, args.forced, error)) {
+        const bool withDeb = args.options.count("--deb") != 0;
+        const std::filesystem::path deb = withDeb ? args.options["--deb"] : std::string();
+        if (withDeb && !std::filesystem::is_regular_file(deb))
+            return BadArguments("no such package " + deb.string());
+        if (!store.Publish(args.options["--version"], package, deb, args.forced, error)) {
             std::cerr << "qrvn-services: " << error << "\n";
             return 1;
         }
-        std::cout << "published " << package.filename().string() << " as version "
+        std::cout << "published " << package.filename().string()
+                  << (deb.empty() ? "" : " and " + deb.filename().string()) << " as version "
                   << args.options["--version"] << (args.forced ? " (forced)" : "") << "\n";
         return 0;
     }
