@@ -15,7 +15,9 @@ namespace platform::detail {
 inline std::optional<std::string> CpuidBrand()
 {
 #if defined(__i386__) || defined(__x86_64__)
-    if (__get_cpuid_max(0x80000000, nullptr) < 0x80000004)
+    // GCC's header answers unsigned, Clang's int.
+    const unsigned int highest = __get_cpuid_max(0x80000000, nullptr);
+    if (highest < 0x80000004)
         return std::string();
     char brand[49] = {};
     for (unsigned int leaf = 0; leaf < 3; ++leaf) {
