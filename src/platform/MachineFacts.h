@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ std::optional<std::uint64_t> TotalMemoryBytes();
 
 // Processor brand string (at most 48 characters, may start with spaces).
 std::string CpuBrand();
+// Where the processor has no CPUID: the value of the first "model name" or "Model" line of the
+// text of Linux's /proc/cpuinfo, at most 48 characters.
+std::string CpuBrandFromCpuinfo(std::istream& cpuinfo);
 
 // The machine's native architecture as uname names it ("x86_64", "aarch64", ...); on Windows
 // "amd64", "x86", "ia64", "arm64" or "arm". Empty when unknown.

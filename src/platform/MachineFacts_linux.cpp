@@ -99,15 +99,7 @@ std::string CpuBrand()
     if (const auto brand = detail::CpuidBrand())
         return *brand;
     std::ifstream cpuinfo("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(cpuinfo, line)) {
-        if (line.rfind("model name", 0) == 0 || line.rfind("Model", 0) == 0) {
-            const size_t colon = line.find(':');
-            if (colon != std::string::npos)
-                return line.substr(std::min(colon + 2, line.size()), 48);
-        }
-    }
-    return {};
+    return CpuBrandFromCpuinfo(cpuinfo);
 }
 
 std::string MachineArchitecture()

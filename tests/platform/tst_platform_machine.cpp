@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 
 TEST_CASE("the machine's facts are there and plausible")
 {
@@ -36,6 +37,30 @@ TEST_CASE("the machine's facts are there and plausible")
     const std::set<std::string> known = {"x86_64", "i686", "aarch64", "amd64", "x86",
                                          "arm64",  "ia64", "arm",     "armv7l"};
     CHECK(known.count(platform::MachineArchitecture()) == 1);
+}
+
+TEST_CASE("the processor's name is read from the Linux processor list")
+{
+    struct Case {
+        const char* text;
+        const char* brand;
+    };
+    const Case cases[] = {
+        {"processor\t: 0\nmodel name\t: ARMv7 Processor rev 4 (v7l)\n",
+         "ARMv7 Processor rev 4 (v7l)"},
+        {"Hardware\t: BCM2835\nModel\t\t: Raspberry Pi 4 Model B Rev 1.4\n",
+         "Raspberry Pi 4 Model B Rev 1.4"},
+        {"model name\t:\nModel\t: later\n", ""},
+        {"model name\t: 0123456789012345678901234567890123456789012345678901234",
+         "012345678901234567890123456789012345678901234567"},
+        {"processor\t: 0\nBogoMIPS\t: 38.40\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.text);
+        std::istringstream cpuinfo(c.text);
+        CHECK(platform::CpuBrandFromCpuinfo(cpuinfo) == c.brand);
+    }
 }
 
 TEST_CASE("Windows versions have their names")

@@ -24,6 +24,21 @@ std::string ReceiveAll(TcpSocket& socket, std::size_t length)
     return bytes;
 }
 
+// A connection on loopback: the client's end with its time-out, and the listener's end.
+struct LoopbackPair {
+    explicit LoopbackPair(int timeoutMs)
+    {
+        REQUIRE(listener.ListenOnLoopback());
+        REQUIRE(client.Connect("127.0.0.1", listener.LocalPort(), timeoutMs));
+        peer = listener.Accept();
+        REQUIRE(peer.IsOpen());
+    }
+
+    TcpSocket listener;
+    TcpSocket client;
+    TcpSocket peer;
+};
+
 } // namespace
 
 TEST_CASE("bytes make a round trip on loopback, by address and by name")
@@ -55,18 +70,13 @@ TEST_CASE("bytes make a round trip on loopback, by address and by name")
 
 TEST_CASE("a silent peer makes the receive time out")
 {
-    TcpSocket listener;
-    REQUIRE(listener.ListenOnLoopback());
-    TcpSocket client;
-    REQUIRE(client.Connect("127.0.0.1", listener.LocalPort(), 300));
-    TcpSocket peer = listener.Accept();
-    REQUIRE(peer.IsOpen());
+    LoopbackPair pair(300);
     char byte;
-    CHECK(client.Receive(&byte, 1) == -1);
-    CHECK(client.LastError() == TcpSocket::Error::TimedOut);
+    CHECK(pair.client.Receive(&byte, 1) == -1);
+    CHECK(pair.client.LastError() == TcpSocket::Error::TimedOut);
     // The connection still works after the time-out.
-    CHECK(peer.SendAll("x", 1));
-    CHECK(client.Receive(&byte, 1) == 1);
+    CHECK(pair.peer.SendAll("x", 1));
+    CHECK(pair.client.Receive(&byte, 1) == 1);
     CHECK(byte == 'x');
 }
 
@@ -91,17 +101,13 @@ TEST_CASE("a closed port and an unknown name fail with their own errors")
 
 TEST_CASE("a socket keeps working when it is moved, and closes once")
 {
-    TcpSocket listener;
-    REQUIRE(listener.ListenOnLoopback());
-    TcpSocket client;
-    REQUIRE(client.Connect("127.0.0.1", listener.LocalPort(), 5000));
-    TcpSocket peer = listener.Accept();
-    TcpSocket moved = std::move(client);
-    CHECK_FALSE(client.IsOpen());
-    client.Close();
+    LoopbackPair pair(5000);
+    TcpSocket moved = std::move(pair.client);
+    CHECK_FALSE(pair.client.IsOpen());
+    pair.client.Close();
     CHECK(moved.SendAll("ok", 2));
-    CHECK(ReceiveAll(peer, 2) == "ok");
+    CHECK(ReceiveAll(pair.peer, 2) == "ok");
     moved = TcpSocket();
     char byte;
-    CHECK(peer.Receive(&byte, 1) == 0);
+    CHECK(pair.peer.Receive(&byte, 1) == 0);
 }
