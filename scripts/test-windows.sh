@@ -18,10 +18,10 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-mkdir -p "$scratch/home"
-# The prefix links the user's folders into it: give it an empty home. No Mono or Gecko wanted,
-# no window to open.
-export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" WINEDEBUG=-all
+mkdir -p "$scratch/home" "$scratch/tmp"
+# The prefix links the user's folders into it: give it an empty home. Wine's server keeps its
+# socket below TMPDIR. No Mono or Gecko wanted, no window to open.
+export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" TMPDIR="$scratch/tmp" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
 
