@@ -1,6 +1,12 @@
 # Common compile settings for every target of the project.
 function(qrvn_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(MSVC)
+    # The sources are UTF-8 (the Chinese texts among them); MSVC reads them in the system's code
+    # page unless told.
+    target_compile_options(${target} PRIVATE /W4 /utf-8 /permissive- /Zc:__cplusplus)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  endif()
   if(QRVN_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined)

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, run and test.
 # Safe to run again; never asks questions.
+#   install-deps.sh          the Linux build, the program and its tests
+#   install-deps.sh windows  the Windows cross build of the platform layer and Wine to test it
 set -euo pipefail
 
 packages=(
@@ -12,12 +14,17 @@ packages=(
   libjsoncpp-dev libfmt-dev libsqlite3-dev sqlite3
   libzip-dev zip unzip libxlsxwriter-dev python3-openpyxl
   libcpp-httplib-dev
-  libbenchmark-dev
+  libbenchmark-dev doctest-dev
   python3
   fonts-noto-cjk
   xvfb xauth imagemagick xdotool xclip trayer
   dpkg-dev file lintian desktop-file-utils appstream
 )
+
+if [ "${1:-}" = windows ]; then
+  # The POSIX thread model of MinGW-w64, which std::thread needs.
+  packages=(cmake ninja-build doctest-dev g++-mingw-w64-x86-64-posix wine64)
+fi
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

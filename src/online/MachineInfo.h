@@ -9,9 +9,9 @@
 namespace MachineInfo {
 
 // Permanent hardware addresses of the physical network cards, 12 upper-case hex digits each,
-// joined by "|", in interface-name order; empty when none can be read.
+// joined by "|", in the order the system lists the cards; empty when none can be read.
 QString GetMacAddressList();
-// Operating-system name, a space, and the kernel release (the counterpart of a service pack).
+// Operating-system name, a space, and its service pack (Windows) or kernel release.
 std::string GetOsName();
 // "RAM: %d MB" with the total physical memory in whole MiB.
 std::string GetMemoryText();

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TcpSocket.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include <netinet/in.h>
-
-// One TCP connection over POSIX sockets (the package download's own transport).
+// One TCP connection (the package download's own transport).
 class CHttpClient {
 public:
     CHttpClient() = default;
@@ -30,7 +30,6 @@ public:
 
 private:
     int m_timeoutMs = kTimeoutMs;
-    int m_socket = -1;
+    platform::TcpSocket m_socket;
     bool m_connected = false;
-    sockaddr_in m_peer{};
 };

@@ -1,11 +1,12 @@
 #include "UpdateHandOver.h"
 
+#include "DetachedProcess.h"
+#include "ExecutableName.h"
 #include "FileReplacer.h"
 #include "Gbk.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace UpdateHandOver {
 namespace {
@@ -21,22 +22,20 @@ QString RecordPath(const QString& dataRoot)
 
 void DetachedProcessStarter::StartUpdater(const QString& programFolder)
 {
-#ifdef Q_OS_WIN
-    const QString name = QStringLiteral("Update.exe");
-#else
-    const QString name = QStringLiteral("Update");
-#endif
-    QProcess::startDetached(QDir(programFolder).filePath(name), {}, programFolder);
+    const QString updater = QString::fromStdString(platform::ExecutableFileName("Update"));
+    platform::StartDetached(QDir(programFolder).filePath(updater).toStdString(), {},
+                            programFolder.toStdString());
 }
 
 QStringList LeftoverNames()
 {
     QStringList names = {kRecordName, QStringLiteral("Update.exe.utmp"),
                          QStringLiteral("msvcr100.dll.utmp"), QStringLiteral("ZLibWrap.dll.utmp")};
-#ifndef Q_OS_WIN
-    // The updater's executable carries no extension here.
-    names << QStringLiteral("Update.utmp");
-#endif
+    // Where the updater's executable carries no extension.
+    const QString updater =
+        QString::fromStdString(platform::ExecutableFileName("Update") + ".utmp");
+    if (!names.contains(updater))
+        names << updater;
     return names;
 }
 

@@ -23,8 +23,4 @@ public:
     virtual bool MakeFolder(const QString& path);
     // Removes an empty folder.
     virtual bool RemoveFolder(const QString& path);
-
-    // The name a file moving in from another file system has while it is copied. It contains
-    // ".utmp", so that a copy cut short is cleared away with the other leftovers.
-    static QString CopyName(const QString& target) { return target + QStringLiteral(".utmp.new"); }
 };

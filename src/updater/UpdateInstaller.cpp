@@ -1,5 +1,7 @@
 #include "UpdateInstaller.h"
 
+#include "DetachedProcess.h"
+#include "ExecutableName.h"
 #include "FileOps.h"
 #include "HandOverFile.h"
 #include "ProcessScan.h"
@@ -7,7 +9,6 @@
 #include "ZipExtract.h"
 
 #include <QDir>
-#include <QProcess>
 
 UpdateInstaller::UpdateInstaller(UpdaterPaths paths, UpdateLog log, FileOps& ops)
     : m_paths(std::move(paths))
@@ -18,11 +19,7 @@ UpdateInstaller::UpdateInstaller(UpdaterPaths paths, UpdateLog log, FileOps& ops
 
 QString UpdateInstaller::MainProgramName()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("QRVNassistant.exe");
-#else
-    return QStringLiteral("QRVNassistant");
-#endif
+    return QString::fromStdString(platform::ExecutableFileName("QRVNassistant"));
 }
 
 void UpdateInstaller::LogFolders() const
@@ -57,7 +54,8 @@ bool UpdateInstaller::InstallAndRestart() const
     m_ops.RemoveFile(handOver);
     m_log.Write(QStringLiteral("启动程序"));
     const QString folder = m_paths.ProgramFolder();
-    QProcess::startDetached(folder + u'/' + MainProgramName(), {}, folder);
+    platform::StartDetached((folder + u'/' + MainProgramName()).toStdString(), {},
+                            folder.toStdString());
     return true;
 }
 

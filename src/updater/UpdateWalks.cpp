@@ -1,6 +1,7 @@
 #include "UpdateWalks.h"
 
 #include "FileOps.h"
+#include "FileSteps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +21,34 @@ bool IsRealFolder(const QFileInfo& info)
 {
     return info.isDir() && !info.isSymLink();
 }
+
+// The updater's file steps, as the replacement rule takes them.
+class StepsOfOps : public platform::FileSteps {
+public:
+    explicit StepsOfOps(FileOps& ops)
+        : m_ops(ops)
+    {
+    }
+    bool Replace(const std::string& source, const std::string& target) override
+    {
+        return m_ops.ReplaceFile(QString::fromStdString(source), QString::fromStdString(target));
+    }
+    bool Remove(const std::string& path) override
+    {
+        return m_ops.RemoveFile(QString::fromStdString(path));
+    }
+    bool Rename(const std::string& path, const std::string& newPath) override
+    {
+        return m_ops.Rename(QString::fromStdString(path), QString::fromStdString(newPath));
+    }
+    bool Move(const std::string& source, const std::string& target) override
+    {
+        return m_ops.MoveFile(QString::fromStdString(source), QString::fromStdString(target));
+    }
+
+private:
+    FileOps& m_ops;
+};
 
 } // namespace
 
@@ -42,16 +71,8 @@ void Replace(const QString& source, const QString& target, FileOps& ops,
             continue;
         if (takePermissions.contains(sourcePath))
             ops.TakePermissions(sourcePath, targetPath);
-        // In one step, so that an updater stopped at any moment never leaves a program file
-        // missing.
-        if (ops.ReplaceFile(sourcePath, targetPath))
-            continue;
-        // Something that cannot be replaced (a file in use) can still be renamed out of the way;
-        // the next start deletes the renamed file.
-        const QString parked = targetPath + QStringLiteral(".utmp");
-        ops.RemoveFile(parked);
-        ops.Rename(targetPath, parked);
-        ops.MoveFile(sourcePath, targetPath);
+        StepsOfOps steps(ops);
+        platform::ReplaceInUse(sourcePath.toStdString(), targetPath.toStdString(), steps);
     }
 }
 
