@@ -25,9 +25,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = qrvn-assistant ] || fail "package name $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "version $(field Version), not $version"
 depends=$(field Depends)
-# From dpkg-shlibdeps (the Qt libraries bring the X11 platform plugin), and a font for Chinese.
+# From dpkg-shlibdeps (the Qt libraries bring the X11 platform plugin), a font for Chinese and the
+# toolkit's Chinese translation.
 for needed in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libsqlite3-0 libzip4 \
-    fonts-noto-cjk; do
+    fonts-noto-cjk qt6-translations-l10n; do
     grep -Eq "(^|[ ,|])$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
