@@ -39,11 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = Fuzz::Scratch() + QStringLiteral("/keywords.txt");
     Fuzz::WriteFile(path, bytes);
     const KeywordImport::Result result = KeywordImport::ReadFile(path);
-    const QString text =
-        TextRules::Trim(FileText::Decode(bytes, FileText::Unmarked::Utf8WhenValid));
-    if (text.isEmpty()) {
+    const FileText::ImportedText imported =
+        FileText::DecodeImported(bytes, FileText::Unmarked::Utf8WhenValid);
+    const QString text = TextRules::Trim(imported.text);
+    if (imported.badLine > 0) {
+        // A file that is not text is refused whole, at a line it has.
+        FUZZ_CHECK(result.status == KeywordImport::Status::NotText);
+        FUZZ_CHECK(result.badLine == imported.badLine);
+        FUZZ_CHECK(imported.badLine <= imported.text.count(u'\n') + 1);
+        FUZZ_CHECK(result.keywords.isEmpty());
+    } else if (text.isEmpty()) {
         FUZZ_CHECK(result.status == KeywordImport::Status::NoContent);
     } else {
+        FUZZ_CHECK(!text.contains(QChar(u'\0')));
         FUZZ_CHECK(result.status == KeywordImport::Status::Ok);
         FUZZ_CHECK(result.keywords == KeywordImport::SplitLines(text, KeywordImport::kLineCap));
         FUZZ_CHECK(!result.BoxText().isEmpty());
