@@ -3,7 +3,8 @@
 # events against the reference services: the sign-in window, the main window empty, signed in,
 # after a 36-row run and with two panels collapsed, the main menu, the about box, the feedback
 # window and the new-template dialog; then the update windows and the dialog states that need
-# a staged service, from their own tools. Build first (scripts/run.sh or scripts/test.sh).
+# a staged service, from their own tools; and the main window with the largest counts on screens
+# of 1024 x 768, 1366 x 768 and 1920 x 1080. Build first (scripts/run.sh or scripts/test.sh).
 # Usage: scripts/screenshots.sh [OUT_DIR]   (default build/screenshots)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -73,3 +74,7 @@ shot newtemplate-from-main.png
 
 "$E2E_BIN/qrvn_newtemplate_shots" --screenshots "$out"
 "$E2E_BIN/qrvn_online_shots" --screenshots "$out"
+for screen in 1024x768 1366x768 1920x1080; do
+    xvfb-run -a -s "-screen 0 ${screen}x24 -nolisten tcp" "$E2E_BIN/qrvn_main_shots" \
+        --screenshots "$out"
+done
