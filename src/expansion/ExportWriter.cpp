@@ -1,13 +1,26 @@
 #include "ExportWriter.h"
 
 #include "Gbk.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr qsizetype kBufferSize = 1 << 20;
+constexpr qsizetype kMaxBytesPerUnit = std::max(Gbk::kMaxBytesPerUnit, Utf8::kMaxBytesPerUnit);
 
-// The most bytes one UTF-16 code unit takes: two in GBK, three in UTF-8.
-constexpr qsizetype kMaxBytesPerUnit = 3;
+bool NeedsQuotes(QStringView phrase)
+{
+    // A comma, a quote, CR and LF all lie below 64, so one mask finds them without a branch.
+    constexpr std::uint64_t kSpecial =
+        (1ull << ',') | (1ull << '"') | (1ull << '\r') | (1ull << '\n');
+    std::uint64_t hit = 0;
+    for (const QChar c : phrase)
+        hit |= c.unicode() < 64 ? (kSpecial >> c.unicode()) & 1 : 0;
+    return hit != 0;
+}
 
 } // namespace
 
@@ -29,8 +42,7 @@ void ExportWriter::Write(QStringView phrase)
 {
     if (phrase.isEmpty())
         return;
-    if (m_layout == Layout::Csv && (phrase.contains(u',') || phrase.contains(u'"') ||
-                                    phrase.contains(u'\r') || phrase.contains(u'\n'))) {
+    if (m_layout == Layout::Csv && NeedsQuotes(phrase)) {
         QString quoted = phrase.toString();
         quoted.replace(u'"', QStringLiteral("\"\""));
         Append(u'"' + quoted + u'"');
@@ -50,12 +62,7 @@ void ExportWriter::Append(QStringView phrase)
         }
     }
     char* dst = m_buffer.get() + m_used;
-    if (m_encoding == Encoding::Gbk) {
-        dst = Gbk::EncodeTo(phrase, dst);
-    } else {
-        const QByteArray utf8 = phrase.toUtf8();
-        dst = std::copy(utf8.cbegin(), utf8.cend(), dst);
-    }
+    dst = m_encoding == Encoding::Gbk ? Gbk::EncodeTo(phrase, dst) : Utf8::EncodeTo(phrase, dst);
     *dst++ = '\r';
     *dst++ = '\n';
     m_used = dst - m_buffer.get();
