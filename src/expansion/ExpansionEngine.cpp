@@ -5,6 +5,7 @@
 #include "TextRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -123,54 +124,81 @@ qsizetype ExpansionEngine::CharacterCount(QStringView text)
 
 namespace {
 
-// Every phrase of a run, in generation order, handed to take; false from take stops the run.
+// Builds the phrases of one keyword and template at a time.
+class PhraseMaker {
+public:
+    PhraseMaker(const std::vector<QString>& stripped, const RegionChoice& region)
+        : m_stripped(stripped)
+        , m_regionList(RegionList(region))
+        , m_single(region.SingleRegion())
+    {
+    }
+
+    // How many phrases a template yields with any keyword, at most.
+    qsizetype MostPerTemplate() const
+    {
+        return m_regionList ? std::max<qsizetype>(m_regionList->size(), 1) : 1;
+    }
+
+    // Readies template templ (counted from 1) with keyword; returns how many phrases they yield.
+    qsizetype Select(const QString& keyword, qsizetype templ)
+    {
+        // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
+        SplitAtMark(m_byKeyword, m_stripped[size_t(templ - 1)], kKeywordMark);
+        m_withKeyword.Join(m_byKeyword, keyword);
+        SplitAtMark(m_byRegion, m_withKeyword.View(), kRegionMark);
+        m_hasRegion = m_byRegion.size() > 1;
+        return m_regionList && m_hasRegion ? m_regionList->size() : 1;
+    }
+
+    // The phrase of the given entry of what was selected last.
+    QStringView Make(qsizetype entry)
+    {
+        if (!m_hasRegion)
+            return m_withKeyword.View();
+        m_phrase.Join(m_byRegion, m_regionList ? (*m_regionList)[entry] : m_single);
+        return m_phrase.View();
+    }
+
+private:
+    const std::vector<QString>& m_stripped;
+    const QStringList* m_regionList;
+    const QString m_single;
+    std::vector<QStringView> m_byKeyword;
+    std::vector<QStringView> m_byRegion;
+    bool m_hasRegion = false;
+    Phrase m_withKeyword;
+    Phrase m_phrase;
+};
+
+// Every phrase of a run, in generation order, handed to take with its place: its keyword, its
+// template (0: the keyword itself, else one after the template's index) and its region entry (0
+// when the template takes one region or none). False from take stops the run. The place goes as
+// three numbers, not a struct: passed on the stack to a take that is not inlined, a struct cost
+// more than the whole lookup of a repeat.
 template <typename Take, typename KeywordDone>
-ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& templates,
+ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<QString>& stripped,
                                 const RegionChoice& region, Take&& take, std::stop_token stop,
                                 KeywordDone&& keywordDone)
 {
     using Outcome = ExpansionEngine::Outcome;
-    const std::vector<QString> stripped = StripSeparators(templates);
-    const QStringList* regionList = RegionList(region);
-    const QString single = region.SingleRegion();
-
-    std::vector<QStringView> byKeyword;
-    std::vector<QStringView> byRegion;
-    Phrase withKeyword;
-    Phrase phrase;
-    for (const QString& keyword : keywords) {
+    PhraseMaker maker(stripped, region);
+    for (qsizetype k = 0; k < keywords.size(); ++k) {
         if (stop.stop_requested())
             return Outcome::Cancelled;
-        if (!take(keyword))
+        if (!take(QStringView(keywords[k]), k, 0, 0))
             return Outcome::SinkRefused;
-        for (const QString& t : stripped) {
-            // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
-            SplitAtMark(byKeyword, t, kKeywordMark);
-            withKeyword.Join(byKeyword, keyword);
-            SplitAtMark(byRegion, withKeyword.View(), kRegionMark);
-            const bool hasRegion = byRegion.size() > 1;
-            if (regionList && hasRegion) {
-                for (const QString& entry : *regionList) {
-                    phrase.Join(byRegion, entry);
-                    if (!take(phrase.View()))
-                        return Outcome::SinkRefused;
-                }
-            } else if (!take(hasRegion ? (phrase.Join(byRegion, single), phrase.View())
-                                       : withKeyword.View())) {
-                return Outcome::SinkRefused;
+        for (qsizetype t = 1; t <= qsizetype(stripped.size()); ++t) {
+            const qsizetype n = maker.Select(keywords[k], t);
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!take(maker.Make(e), k, t, e))
+                    return Outcome::SinkRefused;
             }
         }
         if (!keywordDone())
             return Outcome::SinkRefused;
     }
     return Outcome::Completed;
-}
-
-template <typename Take>
-ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& templates,
-                                const RegionChoice& region, Take&& take, std::stop_token stop)
-{
-    return Expand(keywords, templates, region, std::forward<Take>(take), stop, [] { return true; });
 }
 
 bool TooLong(QStringView phrase, int maxLength)
@@ -180,6 +208,109 @@ bool TooLong(QStringView phrase, int maxLength)
            ExpansionEngine::CharacterCount(phrase) > maxLength;
 }
 
+// Numbers the places of a run keyword by keyword, template by template, with room for the most
+// entries a template yields, so that a number tells its keyword, template and entry again.
+struct PlaceNumbers {
+    PlaceNumbers(const std::vector<QString>& stripped, const RegionChoice& region)
+        : perTemplate(std::uint64_t(PhraseMaker(stripped, region).MostPerTemplate()))
+        , perKeyword((stripped.size() + 1) * perTemplate)
+    {
+    }
+    std::uint64_t Of(qsizetype keyword, qsizetype templ, qsizetype entry) const
+    {
+        return std::uint64_t(keyword) * perKeyword + std::uint64_t(templ) * perTemplate +
+               std::uint64_t(entry);
+    }
+    // Every place of keywords keywords is below this; false when that overflows.
+    bool Limit(qsizetype keywords, std::uint64_t& limit) const
+    {
+        return !__builtin_mul_overflow(std::uint64_t(keywords), perKeyword, &limit);
+    }
+
+    std::uint64_t perTemplate;
+    std::uint64_t perKeyword;
+};
+
+// The phrases of a run without repeats, streamed: an index of the places of the phrases kept so
+// far tells the repeats, and the phrase of a place is built again to be compared, so the run
+// holds no copy of what it yielded.
+template <typename Slot>
+ExpansionEngine::Outcome
+GenerateUnique(const QStringList& keywords, const std::vector<QString>& stripped,
+               const RegionChoice& region, const ExpansionEngine::Sink& sink, std::stop_token stop,
+               const ExpansionOptions& options, const PlaceNumbers& places,
+               std::uint64_t placeLimit, std::uint64_t mostKept)
+{
+    using Outcome = ExpansionEngine::Outcome;
+    PhraseMaker recall(stripped, region);
+    std::uint64_t recalled = ~std::uint64_t(0); // keyword and template that recall has selected
+    const auto phraseAt = [&](std::uint64_t place) -> QStringView {
+        const std::uint64_t keyword = place / places.perKeyword;
+        const std::uint64_t templ = place % places.perKeyword / places.perTemplate;
+        if (templ == 0)
+            return keywords[qsizetype(keyword)];
+        if (place / places.perTemplate != recalled) {
+            recall.Select(keywords[qsizetype(keyword)], qsizetype(templ));
+            recalled = place / places.perTemplate;
+        }
+        return recall.Make(qsizetype(place % places.perTemplate));
+    };
+    PhraseIndex<Slot> kept(placeLimit);
+    if (!kept.Reserve(mostKept, phraseAt))
+        return Outcome::SinkRefused;
+
+    // Phrases wait in a block, so that the index slots of the whole block are asked for before
+    // the first lookup runs instead of each lookup waiting on its own.
+    constexpr std::size_t kBlock = 256;
+    struct Pending {
+        std::uint64_t place;
+        std::size_t end; // in text
+        std::uint64_t hash;
+    };
+    std::array<Pending, kBlock> pending;
+    std::size_t waiting = 0;
+    std::vector<char16_t> text(4096);
+    std::size_t used = 0;
+    bool refused = false;
+    const auto drain = [&] {
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < waiting; ++i) {
+            pending[i].hash =
+                kept.Hash(QStringView(text.data() + begin, qsizetype(pending[i].end - begin)));
+            kept.Prefetch(pending[i].hash);
+            begin = pending[i].end;
+        }
+        begin = 0;
+        for (std::size_t i = 0; i < waiting && !refused; ++i) {
+            const Pending& p = pending[i];
+            const QStringView phrase(text.data() + begin, qsizetype(p.end - begin));
+            begin = p.end;
+            refused = kept.Insert(phrase, p.hash, p.place, phraseAt) && !sink(phrase);
+        }
+        waiting = 0;
+        used = 0;
+        return !refused;
+    };
+    const Outcome outcome = Expand(
+        keywords, stripped, region,
+        [&](QStringView phrase, qsizetype keyword, qsizetype templ, qsizetype entry) {
+            if (TooLong(phrase, options.maxLength))
+                return true;
+            if (used + size_t(phrase.size()) > text.size())
+                text.resize(std::max(2 * text.size(), used + size_t(phrase.size())));
+            if (!phrase.isEmpty()) // an empty view may carry no pointer at all
+                std::memcpy(text.data() + used, phrase.utf16(), size_t(phrase.size()) * 2);
+            used += size_t(phrase.size());
+            pending[waiting++] = {places.Of(keyword, templ, entry), used, 0};
+            return waiting < kBlock || drain();
+        },
+        stop, [] { return true; });
+    // What a stop left in the block was made before it, so it goes out as well.
+    if (!refused)
+        drain();
+    return refused ? Outcome::SinkRefused : outcome;
+}
+
 } // namespace
 
 ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
@@ -187,27 +318,31 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
                                                    const RegionChoice& region, const Sink& sink,
                                                    std::stop_token stop, const Options& options)
 {
+    const std::vector<QString> stripped = StripSeparators(templates);
     if (!options.dedupe) {
         return Expand(
-            keywords, templates, region,
-            [&](QStringView phrase) { return TooLong(phrase, options.maxLength) || sink(phrase); },
-            stop);
+            keywords, stripped, region,
+            [&](QStringView phrase, qsizetype, qsizetype, qsizetype) {
+                return TooLong(phrase, options.maxLength) || sink(phrase);
+            },
+            stop, [] { return true; });
     }
-    // A stream has nowhere to look repeats up: the phrases kept so far are held here, and each
-    // keyword's new ones go on to the sink once its repeats are dropped.
-    ResultList seen;
-    seen.Reserve(
-        qsizetype(std::min<std::uint64_t>(Measure(keywords, templates, region, options).results,
-                                          ResultList::kMaxPhrases)),
-        0);
-    bool refused = false;
-    const Outcome outcome =
-        GenerateInto(keywords, templates, region, seen, options, stop, [&](qsizetype from) {
-            for (qsizetype i = from; i < seen.Size() && !refused; ++i)
-                refused = !sink(seen.At(i));
-            return !refused;
-        });
-    return refused ? Outcome::SinkRefused : outcome;
+    // The index takes the smaller slots when the places of the run fit them, and has room for
+    // every phrase the run may keep.
+    const PlaceNumbers places(stripped, region);
+    std::uint64_t placeLimit = 0;
+    if (!places.Limit(keywords.size(), placeLimit))
+        return Outcome::SinkRefused;
+    const std::uint64_t mostKept = Measure(keywords, templates, region, options).results;
+    if (PhraseIndex<std::uint32_t>::Fits(placeLimit)) {
+        return GenerateUnique<std::uint32_t>(keywords, stripped, region, sink, stop, options,
+                                             places, placeLimit, mostKept);
+    }
+    if (PhraseIndex<std::uint64_t>::Fits(placeLimit)) {
+        return GenerateUnique<std::uint64_t>(keywords, stripped, region, sink, stop, options,
+                                             places, placeLimit, mostKept);
+    }
+    return Outcome::SinkRefused;
 }
 
 ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywords,
@@ -230,8 +365,8 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
     // lookups of a block are fetched ahead together.
     qsizetype blockStart = results.Size();
     const Outcome outcome = Expand(
-        keywords, templates, region,
-        [&](QStringView phrase) {
+        keywords, StripSeparators(templates), region,
+        [&](QStringView phrase, qsizetype, qsizetype, qsizetype) {
             return TooLong(phrase, options.maxLength) || results.Append(phrase);
         },
         stop,

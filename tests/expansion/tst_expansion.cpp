@@ -1,9 +1,11 @@
 #include "ExpansionEngine.h"
+#include "PhraseIndex.h"
 #include "RegionTable.h"
 #include "ResultList.h"
 #include "TemplateStore.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RegionChoice)
@@ -65,7 +67,12 @@ private slots:
     void options_data();
     void options();
     void uniqueIndexGrowsAndFindsEquals();
+    void dedupeMatchesASet_data();
+    void dedupeMatchesASet();
+    void phraseIndexSlots_data();
+    void phraseIndexSlots();
     void countMatchesGeneration();
+    void cancelAndRefusal_data();
     void cancelAndRefusal();
     void resultList();
 };
@@ -337,6 +344,126 @@ void TestExpansion::uniqueIndexGrowsAndFindsEquals()
     QCOMPARE(list.Size(), 3001);
 }
 
+// Repeats dropped while streaming and in the window's list, against a set of the phrases seen, on
+// runs of many blocks: the first of a repeat may be a keyword, a region phrase of an earlier
+// keyword or of the same one, and is built again from its place to be compared.
+void TestExpansion::dedupeMatchesASet_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<RegionChoice>("region");
+    QTest::addColumn<int>("maxLength");
+
+    QStringList twice;
+    for (int i = 0; i < 60; ++i)
+        twice.append(u"关键词%1"_qs.arg(i / 2));
+    QTest::newRow("every keyword twice, whole country")
+        << twice << QStringList{u"地域+主词"_qs, u"主词+地域+价格"_qs} << RegionChoice::Default()
+        << 0;
+    QTest::newRow("keywords equal to region phrases of earlier keywords")
+        << QStringList{u"手机"_qs,     u"上海手机"_qs, u"手机上海"_qs,
+                       u"北京手机"_qs, u"澳门手机"_qs, u"手机"_qs}
+        << QStringList{u"地域+主词"_qs, u"主词"_qs, u"主词+地域"_qs} << RegionChoice::Default()
+        << 0;
+    QTest::newRow("a whole province, with a length limit")
+        << (twice.mid(0, 20) + QStringList{u"南京关键词1"_qs, u"关键词1"_qs})
+        << QStringList{u"地域+主词"_qs, u"主词"_qs} << Region(u"江苏"_qs, u"江苏"_qs) << 7;
+    QTest::newRow("one region, switch off")
+        << twice << QStringList{u"地域+主词"_qs, u"南京+主词"_qs}
+        << Region(u"江苏"_qs, u"南京"_qs, false) << 0;
+}
+
+void TestExpansion::dedupeMatchesASet()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, templates);
+    QFETCH(RegionChoice, region);
+    QFETCH(int, maxLength);
+
+    QStringList expected;
+    QSet<QString> seen;
+    ExpansionEngine::Generate(keywords, templates, region,
+                              [&](QStringView p) {
+                                  if (!seen.contains(p.toString())) {
+                                      seen.insert(p.toString());
+                                      expected.append(p.toString());
+                                  }
+                                  return true;
+                              },
+                              {}, {false, maxLength});
+    QVERIFY(std::uint64_t(expected.size()) <
+            ExpansionEngine::Measure(keywords, templates, region, {}).results);
+
+    QStringList streamed;
+    QCOMPARE(ExpansionEngine::Generate(keywords, templates, region,
+                                       [&](QStringView p) {
+                                           streamed.append(p.toString());
+                                           return true;
+                                       },
+                                       {}, {true, maxLength}),
+             ExpansionEngine::Outcome::Completed);
+    QCOMPARE(streamed, expected);
+
+    ResultList list;
+    ExpansionEngine::GenerateInto(keywords, templates, region, list, {true, maxLength});
+    QCOMPARE(list.Size(), expected.size());
+    for (qsizetype i = 0; i < list.Size(); ++i)
+        QCOMPARE(list.At(i), expected[i]);
+}
+
+// Both slot widths: tokens as high as their limit allows, an index grown from nothing, a phrase
+// equal to one of many earlier ones found, a different one with the same hash bits not.
+void TestExpansion::phraseIndexSlots_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<quint64>("tokenLimit");
+    QTest::newRow("32-bit slots, 25-bit tokens") << false << quint64(ResultList::kMaxPhrases);
+    QTest::newRow("64-bit slots, 40-bit tokens") << true << (quint64(1) << 40);
+}
+
+namespace {
+
+template <typename Slot> void CheckPhraseIndex(std::uint64_t tokenLimit)
+{
+    QVERIFY(PhraseIndex<Slot>::Fits(tokenLimit));
+    // Phrase i stands at token tokenLimit - 1 - i; 3000 distinct phrases, each offered twice.
+    QStringList phrases;
+    PhraseIndex<Slot> index(tokenLimit);
+    const auto phraseOf = [&](std::uint64_t token) {
+        return QStringView(phrases[qsizetype(tokenLimit - 1 - token)]);
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            const QString phrase = u"短语%1"_qs.arg(i);
+            if (round == 0)
+                phrases.append(phrase);
+            QVERIFY(index.Reserve(index.Size() + 1, phraseOf));
+            const bool added = index.Insert(phrase, index.Hash(phrase),
+                                            tokenLimit - 1 - std::uint64_t(i), phraseOf);
+            QCOMPARE(added, round == 0);
+        }
+    }
+    QCOMPARE(index.Size(), quint64(3000));
+    // With only seven hash bits in a 32-bit slot, probes meet tags of other phrases all the time;
+    // a phrase that only shares the hash bits is still new.
+    const QString other = u"别的短语"_qs;
+    QVERIFY(index.Reserve(index.Size() + 1, phraseOf));
+    phrases.append(other);
+    QVERIFY(index.Insert(other, index.Hash(other), tokenLimit - 1 - 3000, phraseOf));
+}
+
+} // namespace
+
+void TestExpansion::phraseIndexSlots()
+{
+    QFETCH(bool, wide);
+    QFETCH(quint64, tokenLimit);
+    if (wide)
+        CheckPhraseIndex<std::uint64_t>(tokenLimit);
+    else
+        CheckPhraseIndex<std::uint32_t>(tokenLimit);
+}
+
 void TestExpansion::countMatchesGeneration()
 {
     // The headline job: 500 keywords, 20 region templates, the whole country.
@@ -360,9 +487,19 @@ void TestExpansion::countMatchesGeneration()
                               u"19");
 }
 
+void TestExpansion::cancelAndRefusal_data()
+{
+    QTest::addColumn<bool>("dedupe");
+    QTest::newRow("every phrase") << false;
+    QTest::newRow("repeats dropped") << true;
+}
+
 void TestExpansion::cancelAndRefusal()
 {
-    const QStringList keywords{u"a"_qs, u"b"_qs, u"c"_qs};
+    QFETCH(bool, dedupe);
+    const ExpansionOptions options{dedupe, 0};
+    // Ten keywords of 36 phrases each: more than dropping repeats holds back at a time.
+    const QStringList keywords = u"a b c d e f g h i j"_qs.split(u' ');
     const QStringList templates{u"地域+主词"_qs};
 
     std::stop_source stop;
@@ -374,13 +511,19 @@ void TestExpansion::cancelAndRefusal()
                 stop.request_stop();
             return true;
         },
-        stop.get_token());
+        stop.get_token(), options);
     QCOMPARE(cancelled, ExpansionEngine::Outcome::Cancelled);
-    QCOMPARE(seen, 36); // the keyword under way is finished, no further one is started
+    // The keyword under way is finished, no further one is started; dropping repeats, the stream
+    // is behind generation by a few keywords.
+    QCOMPARE(seen % 36, 0);
+    QVERIFY(seen < 360);
+    if (!dedupe)
+        QCOMPARE(seen, 36);
 
     int accepted = 0;
-    const auto refused = ExpansionEngine::Generate(keywords, templates, RegionChoice::Default(),
-                                                   [&](QStringView) { return ++accepted < 5; });
+    const auto refused = ExpansionEngine::Generate(
+        keywords, templates, RegionChoice::Default(), [&](QStringView) { return ++accepted < 5; },
+        {}, options);
     QCOMPARE(refused, ExpansionEngine::Outcome::SinkRefused);
     QCOMPARE(accepted, 5);
 }
