@@ -148,6 +148,7 @@ public:
         m_withKeyword.Join(m_byKeyword, keyword);
         SplitAtMark(m_byRegion, m_withKeyword.View(), kRegionMark);
         m_hasRegion = m_byRegion.size() > 1;
+        m_piecesLength = m_withKeyword.View().size() - kRegionMark.size() * (m_byRegion.size() - 1);
         return m_regionList && m_hasRegion ? m_regionList->size() : 1;
     }
 
@@ -156,16 +157,50 @@ public:
     {
         if (!m_hasRegion)
             return m_withKeyword.View();
-        m_phrase.Join(m_byRegion, m_regionList ? (*m_regionList)[entry] : m_single);
+        m_phrase.Join(m_byRegion, Region(entry));
         return m_phrase.View();
     }
 
+    // Whether Make(entry) would equal phrase; compares the pieces as they are, so it builds and
+    // writes nothing.
+    bool Matches(qsizetype entry, QStringView phrase) const
+    {
+        if (!m_hasRegion)
+            return m_withKeyword.View() == phrase;
+        const QStringView region = Region(entry);
+        if (phrase.size() != m_piecesLength + region.size() * qsizetype(m_byRegion.size() - 1))
+            return false;
+        qsizetype at = 0;
+        for (size_t i = 0; i < m_byRegion.size(); ++i) {
+            if (i > 0) {
+                if (!Equal(phrase.sliced(at, region.size()), region))
+                    return false;
+                at += region.size();
+            }
+            if (!Equal(phrase.sliced(at, m_byRegion[i].size()), m_byRegion[i]))
+                return false;
+            at += m_byRegion[i].size();
+        }
+        return true;
+    }
+
 private:
+    QStringView Region(qsizetype entry) const
+    {
+        return m_regionList ? QStringView((*m_regionList)[entry]) : QStringView(m_single);
+    }
+    // Texts of equal length; a call-free compare, as these are a few characters long.
+    static bool Equal(QStringView a, QStringView b)
+    {
+        return std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+    }
+
     const std::vector<QString>& m_stripped;
     const QStringList* m_regionList;
     const QString m_single;
     std::vector<QStringView> m_byKeyword;
     std::vector<QStringView> m_byRegion;
+    qsizetype m_piecesLength = 0; // of m_byRegion together
     bool m_hasRegion = false;
     Phrase m_withKeyword;
     Phrase m_phrase;
@@ -244,16 +279,26 @@ GenerateUnique(const QStringList& keywords, const std::vector<QString>& stripped
     using Outcome = ExpansionEngine::Outcome;
     PhraseMaker recall(stripped, region);
     std::uint64_t recalled = ~std::uint64_t(0); // keyword and template that recall has selected
-    const auto phraseAt = [&](std::uint64_t place) -> QStringView {
+    // Readies recall for a place; the keyword itself when the place is one.
+    const auto recallAt = [&](std::uint64_t place) -> const QString* {
         const std::uint64_t keyword = place / places.perKeyword;
         const std::uint64_t templ = place % places.perKeyword / places.perTemplate;
         if (templ == 0)
-            return keywords[qsizetype(keyword)];
+            return &keywords[qsizetype(keyword)];
         if (place / places.perTemplate != recalled) {
             recall.Select(keywords[qsizetype(keyword)], qsizetype(templ));
             recalled = place / places.perTemplate;
         }
-        return recall.Make(qsizetype(place % places.perTemplate));
+        return nullptr;
+    };
+    const auto isAt = [&](std::uint64_t place, QStringView phrase) {
+        const QString* keyword = recallAt(place);
+        return keyword ? *keyword == phrase
+                       : recall.Matches(qsizetype(place % places.perTemplate), phrase);
+    };
+    const auto phraseAt = [&](std::uint64_t place) -> QStringView {
+        const QString* keyword = recallAt(place);
+        return keyword ? QStringView(*keyword) : recall.Make(qsizetype(place % places.perTemplate));
     };
     PhraseIndex<Slot> kept(placeLimit);
     if (!kept.Reserve(mostKept, phraseAt))
@@ -285,7 +330,7 @@ GenerateUnique(const QStringList& keywords, const std::vector<QString>& stripped
             const Pending& p = pending[i];
             const QStringView phrase(text.data() + begin, qsizetype(p.end - begin));
             begin = p.end;
-            refused = kept.Insert(phrase, p.hash, p.place, phraseAt) && !sink(phrase);
+            refused = kept.Insert(phrase, p.hash, p.place, isAt) && !sink(phrase);
         }
         waiting = 0;
         used = 0;

@@ -105,9 +105,10 @@ public:
     }
 
     // Adds phrase, of the given hash, under token unless an equal phrase is there already; true
-    // when it was added. Room for it must have been reserved.
-    template <typename PhraseOf>
-    bool Insert(QStringView phrase, std::uint64_t hash, std::uint64_t token, PhraseOf&& phraseOf)
+    // when it was added. isAt(token, phrase) tells whether the phrase of a token equals phrase.
+    // Room for it must have been reserved.
+    template <typename IsAt>
+    bool Insert(QStringView phrase, std::uint64_t hash, std::uint64_t token, IsAt&& isAt)
     {
         // The top bits of the hash: the slot's place comes from the bottom ones.
         const Slot tag = Slot(hash >> (64 - kSlotBits + m_tokenBits)) << m_tokenBits;
@@ -115,7 +116,7 @@ public:
         std::size_t s = std::size_t(hash) & mask;
         for (; m_slots[s] != 0; s = (s + 1) & mask) {
             const Slot slot = m_slots[s];
-            if ((slot & ~m_tokenMask) == tag && phraseOf(Token(slot)) == phrase)
+            if ((slot & ~m_tokenMask) == tag && isAt(Token(slot), phrase))
                 return false;
         }
         m_slots[s] = tag | Slot(token + 1);

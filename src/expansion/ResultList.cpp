@@ -77,7 +77,8 @@ void ResultList::DedupeFrom(qsizetype first)
         const std::size_t begin = row == 0 ? 0 : std::size_t(m_ends[size_t(row - 1)]);
         const std::size_t length = std::size_t(m_ends[size_t(row)]) - begin;
         const QStringView phrase(m_text.data() + begin, qsizetype(length));
-        if (!m_unique.Insert(phrase, m_blockHashes[i], std::uint64_t(kept), rowText))
+        if (!m_unique.Insert(phrase, m_blockHashes[i], std::uint64_t(kept),
+                             [&](std::uint64_t r, QStringView p) { return rowText(r) == p; }))
             continue;
         if (textEnd != begin)
             std::memmove(m_text.data() + textEnd, m_text.data() + begin, length * sizeof(char16_t));

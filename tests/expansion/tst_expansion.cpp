@@ -432,14 +432,15 @@ template <typename Slot> void CheckPhraseIndex(std::uint64_t tokenLimit)
     const auto phraseOf = [&](std::uint64_t token) {
         return QStringView(phrases[qsizetype(tokenLimit - 1 - token)]);
     };
+    const auto isAt = [&](std::uint64_t token, QStringView p) { return phraseOf(token) == p; };
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 3000; ++i) {
             const QString phrase = u"短语%1"_qs.arg(i);
             if (round == 0)
                 phrases.append(phrase);
             QVERIFY(index.Reserve(index.Size() + 1, phraseOf));
-            const bool added = index.Insert(phrase, index.Hash(phrase),
-                                            tokenLimit - 1 - std::uint64_t(i), phraseOf);
+            const bool added =
+                index.Insert(phrase, index.Hash(phrase), tokenLimit - 1 - std::uint64_t(i), isAt);
             QCOMPARE(added, round == 0);
         }
     }
@@ -449,7 +450,7 @@ template <typename Slot> void CheckPhraseIndex(std::uint64_t tokenLimit)
     const QString other = u"别的短语"_qs;
     QVERIFY(index.Reserve(index.Size() + 1, phraseOf));
     phrases.append(other);
-    QVERIFY(index.Insert(other, index.Hash(other), tokenLimit - 1 - 3000, phraseOf));
+    QVERIFY(index.Insert(other, index.Hash(other), tokenLimit - 1 - 3000, isAt));
 }
 
 } // namespace
