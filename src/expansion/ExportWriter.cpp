@@ -3,8 +3,14 @@
 #include "Gbk.h"
 #include "Utf8.h"
 
+#include <QFileDevice>
+
 #include <algorithm>
 #include <cstdint>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -42,13 +48,17 @@ void ExportWriter::Write(QStringView phrase)
 {
     if (phrase.isEmpty())
         return;
-    if (m_layout == Layout::Csv && NeedsQuotes(phrase)) {
-        QString quoted = phrase.toString();
-        quoted.replace(u'"', QStringLiteral("\"\""));
-        Append(u'"' + quoted + u'"');
-        return;
-    }
-    Append(phrase);
+    if (m_layout == Layout::Csv && NeedsQuotes(phrase))
+        WriteQuoted(phrase);
+    else
+        Append(phrase);
+}
+
+void ExportWriter::WriteQuoted(QStringView phrase)
+{
+    QString quoted = phrase.toString();
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    Append(u'"' + quoted + u'"');
 }
 
 void ExportWriter::Append(QStringView phrase)
@@ -73,6 +83,18 @@ void ExportWriter::Flush()
     if (m_used > 0 && m_device.write(m_buffer.get(), m_used) != m_used)
         m_failed = true;
     m_used = 0;
+#ifdef Q_OS_LINUX
+    // The disk starts on what is written while the rest is made, so that the sync that ends a
+    // durable write waits for the last pieces only. A pipe or a device refuses; that is fine.
+    auto* file = qobject_cast<QFileDevice*>(&m_device);
+    if (file && !m_failed && !file->flush())
+        m_failed = true;
+    if (file && !m_failed) {
+        const qint64 end = file->pos();
+        ::sync_file_range(file->handle(), m_synced, end - m_synced, SYNC_FILE_RANGE_WRITE);
+        m_synced = end;
+    }
+#endif
 }
 
 bool ExportWriter::Finish()

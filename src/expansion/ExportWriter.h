@@ -25,6 +25,8 @@ public:
     bool Finish();
 
 private:
+    // Apart, so that the common path builds no string.
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void WriteQuoted(QStringView phrase);
     void Append(QStringView text);
     void Flush();
 
@@ -34,5 +36,6 @@ private:
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_capacity;
     qsizetype m_used = 0;
+    qint64 m_synced = 0; // bytes handed to the disk already
     bool m_failed = false;
 };
