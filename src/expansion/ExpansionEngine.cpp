@@ -1,5 +1,7 @@
 #include "ExpansionEngine.h"
 
+#include "ExportWriter.h"
+
 #include "RegionTable.h"
 #include "ResultList.h"
 #include "TextRules.h"
@@ -124,7 +126,9 @@ qsizetype ExpansionEngine::CharacterCount(QStringView text)
 
 namespace {
 
-// Builds the phrases of one keyword and template at a time.
+// Builds the phrases of one keyword and template at a time: the template with the keyword put
+// in, split at its region marks; a phrase is these pieces with a region between each two. Its
+// length in units and characters follows from theirs, so it need not be built to be measured.
 class PhraseMaker {
 public:
     PhraseMaker(const std::vector<QString>& stripped, const RegionChoice& region)
@@ -132,31 +136,65 @@ public:
         , m_regionList(RegionList(region))
         , m_single(region.SingleRegion())
     {
+        for (qsizetype e = 0; e < Regions(); ++e) {
+            m_regionUnits.push_back(Region(e).size());
+            m_regionCharacters.push_back(ExpansionEngine::CharacterCount(Region(e)));
+        }
     }
 
-    // How many phrases a template yields with any keyword, at most.
-    qsizetype MostPerTemplate() const
+    // How many regions there are to put in, and so the most phrases a template yields.
+    qsizetype Regions() const { return m_regionList ? m_regionList->size() : 1; }
+    QStringView Region(qsizetype entry) const
     {
-        return m_regionList ? std::max<qsizetype>(m_regionList->size(), 1) : 1;
+        return m_regionList ? QStringView((*m_regionList)[entry]) : QStringView(m_single);
     }
 
-    // Readies template templ (counted from 1) with keyword; returns how many phrases they yield.
+    // Readies template templ (counted from 1; 0 stands for the keyword alone) with keyword;
+    // returns how many phrases they yield.
     qsizetype Select(const QString& keyword, qsizetype templ)
     {
-        // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
-        SplitAtMark(m_byKeyword, m_stripped[size_t(templ - 1)], kKeywordMark);
-        m_withKeyword.Join(m_byKeyword, keyword);
-        SplitAtMark(m_byRegion, m_withKeyword.View(), kRegionMark);
-        m_hasRegion = m_byRegion.size() > 1;
-        m_piecesLength = m_withKeyword.View().size() - kRegionMark.size() * (m_byRegion.size() - 1);
-        return m_regionList && m_hasRegion ? m_regionList->size() : 1;
+        if (templ == 0) {
+            m_byRegion.assign(1, QStringView(keyword));
+        } else {
+            // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
+            SplitAtMark(m_byKeyword, m_stripped[size_t(templ - 1)], kKeywordMark);
+            m_withKeyword.Join(m_byKeyword, keyword);
+            SplitAtMark(m_byRegion, m_withKeyword.View(), kRegionMark);
+        }
+        m_marks = qsizetype(m_byRegion.size()) - 1;
+        m_piecesUnits = 0;
+        m_piecesCharacters = 0;
+        for (const QStringView piece : m_byRegion) {
+            m_piecesUnits += piece.size();
+            m_piecesCharacters += ExpansionEngine::CharacterCount(piece);
+        }
+        ++m_selection;
+        return m_regionList && m_marks > 0 ? m_regionList->size() : 1;
+    }
+
+    // Counts the selections made, so that what was derived from one can tell it is out of date.
+    std::uint64_t Selection() const { return m_selection; }
+    const std::vector<QStringView>& Pieces() const { return m_byRegion; }
+    qsizetype Marks() const { return m_marks; }
+
+    qsizetype Units(qsizetype entry) const
+    {
+        return m_piecesUnits + (m_marks > 0 ? m_marks * m_regionUnits[size_t(entry)] : 0);
+    }
+    // Whether the phrase has more characters than maxLength, when that is above 0.
+    bool TooLong(qsizetype entry, int maxLength) const
+    {
+        return maxLength > 0 &&
+               m_piecesCharacters +
+                       (m_marks > 0 ? m_marks * m_regionCharacters[size_t(entry)] : 0) >
+                   maxLength;
     }
 
     // The phrase of the given entry of what was selected last.
     QStringView Make(qsizetype entry)
     {
-        if (!m_hasRegion)
-            return m_withKeyword.View();
+        if (m_marks == 0)
+            return m_byRegion.front();
         m_phrase.Join(m_byRegion, Region(entry));
         return m_phrase.View();
     }
@@ -165,11 +203,9 @@ public:
     // writes nothing.
     bool Matches(qsizetype entry, QStringView phrase) const
     {
-        if (!m_hasRegion)
-            return m_withKeyword.View() == phrase;
-        const QStringView region = Region(entry);
-        if (phrase.size() != m_piecesLength + region.size() * qsizetype(m_byRegion.size() - 1))
+        if (phrase.size() != Units(entry))
             return false;
+        const QStringView region = m_marks > 0 ? Region(entry) : QStringView();
         qsizetype at = 0;
         for (size_t i = 0; i < m_byRegion.size(); ++i) {
             if (i > 0) {
@@ -185,10 +221,6 @@ public:
     }
 
 private:
-    QStringView Region(qsizetype entry) const
-    {
-        return m_regionList ? QStringView((*m_regionList)[entry]) : QStringView(m_single);
-    }
     // Texts of equal length; a call-free compare, as these are a few characters long.
     static bool Equal(QStringView a, QStringView b)
     {
@@ -198,19 +230,23 @@ private:
     const std::vector<QString>& m_stripped;
     const QStringList* m_regionList;
     const QString m_single;
+    std::vector<qsizetype> m_regionUnits;
+    std::vector<qsizetype> m_regionCharacters;
     std::vector<QStringView> m_byKeyword;
     std::vector<QStringView> m_byRegion;
-    qsizetype m_piecesLength = 0; // of m_byRegion together
-    bool m_hasRegion = false;
+    qsizetype m_marks = 0;
+    qsizetype m_piecesUnits = 0;
+    qsizetype m_piecesCharacters = 0;
+    std::uint64_t m_selection = 0;
     Phrase m_withKeyword;
     Phrase m_phrase;
 };
 
-// Every phrase of a run, in generation order, handed to take with its place: its keyword, its
-// template (0: the keyword itself, else one after the template's index) and its region entry (0
-// when the template takes one region or none). False from take stops the run. The place goes as
-// three numbers, not a struct: passed on the stack to a take that is not inlined, a struct cost
-// more than the whole lookup of a repeat.
+// Every phrase of a run, in generation order: take(maker, keyword, template, entry) finds it
+// selected in maker; template 0 is the keyword itself, else one after the template's index, and
+// entry is 0 when the template takes one region or none. False from take stops the run. The
+// place goes as numbers, not a struct: passed on the stack to a take that is not inlined, a
+// struct cost more than the whole lookup of a repeat.
 template <typename Take, typename KeywordDone>
 ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<QString>& stripped,
                                 const RegionChoice& region, Take&& take, std::stop_token stop,
@@ -221,12 +257,10 @@ ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<Q
     for (qsizetype k = 0; k < keywords.size(); ++k) {
         if (stop.stop_requested())
             return Outcome::Cancelled;
-        if (!take(QStringView(keywords[k]), k, 0, 0))
-            return Outcome::SinkRefused;
-        for (qsizetype t = 1; t <= qsizetype(stripped.size()); ++t) {
+        for (qsizetype t = 0; t <= qsizetype(stripped.size()); ++t) {
             const qsizetype n = maker.Select(keywords[k], t);
             for (qsizetype e = 0; e < n; ++e) {
-                if (!take(maker.Make(e), k, t, e))
+                if (!take(maker, k, t, e))
                     return Outcome::SinkRefused;
             }
         }
@@ -236,18 +270,169 @@ ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<Q
     return Outcome::Completed;
 }
 
-bool TooLong(QStringView phrase, int maxLength)
-{
-    // Most phrases are far shorter than any limit; only a close one is counted.
-    return maxLength > 0 && phrase.size() > maxLength &&
-           ExpansionEngine::CharacterCount(phrase) > maxLength;
-}
+// The lines of a run's phrases put together from bytes: the regions are encoded once, the
+// pieces of a selection once, and a phrase's line is their bytes in turn. A phrase that the
+// writer quotes, or that a surrogate pair may span two pieces of, goes through the writer whole.
+// Serves one maker, whose selections it follows.
+class PhraseBytes {
+public:
+    PhraseBytes(const ExportWriter& writer, const PhraseMaker& maker)
+        : m_writer(writer)
+    {
+        for (qsizetype e = 0; e < maker.Regions(); ++e)
+            m_regions.push_back(Encoded(maker.Region(e), m_regionBytes));
+    }
+
+    // Writes the line of the given entry of maker's selection, as writer.Write(maker.Make(entry))
+    // would.
+    Q_ALWAYS_INLINE void Write(ExportWriter& writer, PhraseMaker& maker, qsizetype entry)
+    {
+        if (maker.Selection() != m_loaded)
+            Load(maker);
+        if (maker.Units(entry) == 0)
+            return;
+        const Segment* region = maker.Marks() > 0 ? &m_regions[size_t(entry)] : nullptr;
+        if (!m_plain || (region && !region->plain)) {
+            writer.Write(maker.Make(entry));
+            return;
+        }
+        char* out = writer.BeginLine(m_bytes + (region ? maker.Marks() * region->bytes : 0));
+        out = Copy(m_pieceBytes, m_pieces.front(), out);
+        for (size_t i = 1; i < m_pieces.size(); ++i) {
+            out = Copy(m_regionBytes, *region, out);
+            out = Copy(m_pieceBytes, m_pieces[i], out);
+        }
+        writer.EndLine(out);
+    }
+
+private:
+    struct Segment {
+        qsizetype offset; // of the bytes in their buffer
+        qsizetype bytes;
+        bool plain; // joins others as its bytes do, and needs no quotes
+    };
+
+    void Load(const PhraseMaker& maker)
+    {
+        m_pieceBytes.clear();
+        m_pieces.clear();
+        m_bytes = 0;
+        m_plain = true;
+        for (const QStringView piece : maker.Pieces()) {
+            m_pieces.push_back(Encoded(piece, m_pieceBytes));
+            m_bytes += m_pieces.back().bytes;
+            m_plain = m_plain && m_pieces.back().plain;
+        }
+        m_loaded = maker.Selection();
+    }
+
+    Segment Encoded(QStringView text, std::vector<char>& into) const
+    {
+        const qsizetype offset = qsizetype(into.size());
+        into.resize(into.size() + size_t(ExportWriter::kMaxBytesPerUnit * text.size()));
+        const qsizetype bytes =
+            m_writer.Encode(text, into.data() + offset) - (into.data() + offset);
+        into.resize(size_t(offset + bytes));
+        const bool pairEdge =
+            !text.isEmpty() && (text.front().isLowSurrogate() || text.back().isHighSurrogate());
+        return {offset, bytes, !pairEdge && !m_writer.Quoted(text)};
+    }
+
+    // The segments are a few bytes long: moves of fixed sizes, overlapping at the end, cost less
+    // than a call of memcpy.
+    static char* Copy(const std::vector<char>& from, const Segment& s, char* out)
+    {
+        const char* src = from.data() + s.offset;
+        const qsizetype n = s.bytes;
+        if (n >= 8) {
+            for (qsizetype at = 0; at + 8 < n; at += 8)
+                Move<8>(out + at, src + at);
+            Move<8>(out + n - 8, src + n - 8);
+        } else if (n >= 4) {
+            Move<4>(out, src);
+            Move<4>(out + n - 4, src + n - 4);
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = src[i];
+        }
+        return out + n;
+    }
+    template <int N> static void Move(char* to, const char* from)
+    {
+        char chunk[N];
+        std::memcpy(chunk, from, N);
+        std::memcpy(to, chunk, N);
+    }
+
+    const ExportWriter& m_writer;
+    std::vector<char> m_regionBytes;
+    std::vector<Segment> m_regions;
+    std::vector<char> m_pieceBytes;
+    std::vector<Segment> m_pieces;
+    qsizetype m_bytes = 0; // of the pieces together
+    bool m_plain = true;   // every piece
+    std::uint64_t m_loaded = 0;
+};
+
+// Hashes of a selection's phrases that come from hashes of their pieces and regions, so that no
+// phrase is built to be looked up: a polynomial over the UTF-16 units, whose value for a text put
+// together follows from its parts' values and lengths, then mixed for the index. Serves one
+// maker, whose selections it follows.
+class PhraseHashes {
+public:
+    explicit PhraseHashes(const PhraseMaker& maker)
+    {
+        for (qsizetype e = 0; e < maker.Regions(); ++e)
+            m_regions.push_back(Poly::Of(maker.Region(e)));
+    }
+
+    Q_ALWAYS_INLINE std::uint64_t Of(const PhraseMaker& maker, qsizetype entry)
+    {
+        if (maker.Selection() != m_loaded) {
+            m_pieces.clear();
+            for (const QStringView piece : maker.Pieces())
+                m_pieces.push_back(Poly::Of(piece));
+            m_loaded = maker.Selection();
+        }
+        std::uint64_t h = m_pieces.front().value;
+        for (size_t i = 1; i < m_pieces.size(); ++i) {
+            const Poly& region = m_regions[size_t(entry)];
+            h = (h * region.scale + region.value) * m_pieces[i].scale + m_pieces[i].value;
+        }
+        // Mixed, so that both ends of the hash depend on every unit.
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 29);
+    }
+
+private:
+    struct Poly {
+        static constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ull;
+        std::uint64_t value = 0;
+        std::uint64_t scale = 1; // kBase to the power of the length
+
+        static Poly Of(QStringView text)
+        {
+            Poly p;
+            for (const QChar c : text) {
+                p.value = p.value * kBase + c.unicode();
+                p.scale *= kBase;
+            }
+            return p;
+        }
+    };
+
+    std::vector<Poly> m_regions;
+    std::vector<Poly> m_pieces;
+    std::uint64_t m_loaded = 0;
+};
 
 // Numbers the places of a run keyword by keyword, template by template, with room for the most
 // entries a template yields, so that a number tells its keyword, template and entry again.
 struct PlaceNumbers {
     PlaceNumbers(const std::vector<QString>& stripped, const RegionChoice& region)
-        : perTemplate(std::uint64_t(PhraseMaker(stripped, region).MostPerTemplate()))
+        : perTemplate(
+              std::uint64_t(std::max<qsizetype>(PhraseMaker(stripped, region).Regions(), 1)))
         , perKeyword((stripped.size() + 1) * perTemplate)
     {
     }
@@ -266,87 +451,100 @@ struct PlaceNumbers {
     std::uint64_t perKeyword;
 };
 
-// The phrases of a run without repeats, streamed: an index of the places of the phrases kept so
-// far tells the repeats, and the phrase of a place is built again to be compared, so the run
-// holds no copy of what it yielded.
-template <typename Slot>
+// A maker that selects the place it is asked for, keeping its selection while the keyword and
+// template stay the same.
+class PlaceMaker {
+public:
+    PlaceMaker(const QStringList& keywords, const std::vector<QString>& stripped,
+               const RegionChoice& region, const PlaceNumbers& places)
+        : m_keywords(keywords)
+        , m_places(places)
+        , m_maker(stripped, region)
+    {
+    }
+
+    // Selects the place's keyword and template; returns its entry.
+    qsizetype At(std::uint64_t place)
+    {
+        Select(qsizetype(place / m_places.perKeyword),
+               qsizetype(place % m_places.perKeyword / m_places.perTemplate));
+        return qsizetype(place % m_places.perTemplate);
+    }
+    void Select(qsizetype keyword, qsizetype templ)
+    {
+        const std::uint64_t selection = m_places.Of(keyword, templ, 0);
+        if (selection != m_selected) {
+            m_maker.Select(m_keywords[keyword], templ);
+            m_selected = selection;
+        }
+    }
+    PhraseMaker& Maker() { return m_maker; }
+
+private:
+    const QStringList& m_keywords;
+    const PlaceNumbers& m_places;
+    PhraseMaker m_maker;
+    std::uint64_t m_selected = ~std::uint64_t(0);
+};
+
+// The phrases of a run without repeats, each handed to handOn(maker, entry) with maker selected
+// for it. An index of the places of the phrases kept so far tells the repeats: a phrase's hash
+// comes from its pieces', and an earlier phrase is compared where its pieces stand, so the run
+// neither holds a copy of what it yielded nor builds a phrase to look it up.
+template <typename Slot, typename HandOn>
 ExpansionEngine::Outcome
-GenerateUnique(const QStringList& keywords, const std::vector<QString>& stripped,
-               const RegionChoice& region, const ExpansionEngine::Sink& sink, std::stop_token stop,
-               const ExpansionOptions& options, const PlaceNumbers& places,
-               std::uint64_t placeLimit, std::uint64_t mostKept)
+GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripped,
+                 const RegionChoice& region, HandOn&& handOn, std::stop_token stop,
+                 const ExpansionOptions& options, const PlaceNumbers& places,
+                 std::uint64_t placeLimit, std::uint64_t mostKept)
 {
     using Outcome = ExpansionEngine::Outcome;
-    PhraseMaker recall(stripped, region);
-    std::uint64_t recalled = ~std::uint64_t(0); // keyword and template that recall has selected
-    // Readies recall for a place; the keyword itself when the place is one.
-    const auto recallAt = [&](std::uint64_t place) -> const QString* {
-        const std::uint64_t keyword = place / places.perKeyword;
-        const std::uint64_t templ = place % places.perKeyword / places.perTemplate;
-        if (templ == 0)
-            return &keywords[qsizetype(keyword)];
-        if (place / places.perTemplate != recalled) {
-            recall.Select(keywords[qsizetype(keyword)], qsizetype(templ));
-            recalled = place / places.perTemplate;
-        }
-        return nullptr;
-    };
-    const auto isAt = [&](std::uint64_t place, QStringView phrase) {
-        const QString* keyword = recallAt(place);
-        return keyword ? *keyword == phrase
-                       : recall.Matches(qsizetype(place % places.perTemplate), phrase);
-    };
-    const auto phraseAt = [&](std::uint64_t place) -> QStringView {
-        const QString* keyword = recallAt(place);
-        return keyword ? QStringView(*keyword) : recall.Make(qsizetype(place % places.perTemplate));
-    };
+    PlaceMaker recall(keywords, stripped, region, places);  // the earlier phrases compared
+    PlaceMaker current(keywords, stripped, region, places); // the phrases decided on
+    PhraseHashes hashes(recall.Maker());
+    PhraseHashes recallHashes(recall.Maker());
     PhraseIndex<Slot> kept(placeLimit);
-    if (!kept.Reserve(mostKept, phraseAt))
+    const auto hashAt = [&](std::uint64_t place) {
+        const qsizetype entry = recall.At(place);
+        return recallHashes.Of(recall.Maker(), entry);
+    };
+    if (!kept.Reserve(mostKept, hashAt))
         return Outcome::SinkRefused;
 
-    // Phrases wait in a block, so that the index slots of the whole block are asked for before
+    // Places wait in a block, so that the index slots of the whole block are asked for before
     // the first lookup runs instead of each lookup waiting on its own.
     constexpr std::size_t kBlock = 256;
     struct Pending {
-        std::uint64_t place;
-        std::size_t end; // in text
         std::uint64_t hash;
+        qsizetype keyword;
+        qsizetype templ;
+        qsizetype entry;
     };
     std::array<Pending, kBlock> pending;
     std::size_t waiting = 0;
-    std::vector<char16_t> text(4096);
-    std::size_t used = 0;
     bool refused = false;
     const auto drain = [&] {
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i < waiting; ++i) {
-            pending[i].hash =
-                kept.Hash(QStringView(text.data() + begin, qsizetype(pending[i].end - begin)));
-            kept.Prefetch(pending[i].hash);
-            begin = pending[i].end;
-        }
-        begin = 0;
         for (std::size_t i = 0; i < waiting && !refused; ++i) {
             const Pending& p = pending[i];
-            const QStringView phrase(text.data() + begin, qsizetype(p.end - begin));
-            begin = p.end;
-            refused = kept.Insert(phrase, p.hash, p.place, isAt) && !sink(phrase);
+            current.Select(p.keyword, p.templ);
+            const auto isAt = [&](std::uint64_t earlier) {
+                const qsizetype at = recall.At(earlier);
+                return recall.Maker().Matches(at, current.Maker().Make(p.entry));
+            };
+            refused = kept.Insert(p.hash, places.Of(p.keyword, p.templ, p.entry), isAt) &&
+                      !handOn(current.Maker(), p.entry);
         }
         waiting = 0;
-        used = 0;
         return !refused;
     };
     const Outcome outcome = Expand(
         keywords, stripped, region,
-        [&](QStringView phrase, qsizetype keyword, qsizetype templ, qsizetype entry) {
-            if (TooLong(phrase, options.maxLength))
+        [&](PhraseMaker& maker, qsizetype keyword, qsizetype templ, qsizetype entry) {
+            if (maker.TooLong(entry, options.maxLength))
                 return true;
-            if (used + size_t(phrase.size()) > text.size())
-                text.resize(std::max(2 * text.size(), used + size_t(phrase.size())));
-            if (!phrase.isEmpty()) // an empty view may carry no pointer at all
-                std::memcpy(text.data() + used, phrase.utf16(), size_t(phrase.size()) * 2);
-            used += size_t(phrase.size());
-            pending[waiting++] = {places.Of(keyword, templ, entry), used, 0};
+            const std::uint64_t hash = hashes.Of(maker, entry);
+            kept.Prefetch(hash);
+            pending[waiting++] = {hash, keyword, templ, entry};
             return waiting < kBlock || drain();
         },
         stop, [] { return true; });
@@ -354,6 +552,31 @@ GenerateUnique(const QStringList& keywords, const std::vector<QString>& stripped
     if (!refused)
         drain();
     return refused ? Outcome::SinkRefused : outcome;
+}
+
+// Runs GenerateUniqueIn with the index's smaller slots when the places of the run fit them, and
+// room for every phrase the run may keep.
+template <typename HandOn>
+ExpansionEngine::Outcome GenerateUnique(const QStringList& keywords, const QStringList& templates,
+                                        const std::vector<QString>& stripped,
+                                        const RegionChoice& region, HandOn&& handOn,
+                                        std::stop_token stop, const ExpansionOptions& options)
+{
+    const PlaceNumbers places(stripped, region);
+    std::uint64_t placeLimit = 0;
+    if (!places.Limit(keywords.size(), placeLimit))
+        return ExpansionEngine::Outcome::SinkRefused;
+    const std::uint64_t mostKept =
+        ExpansionEngine::Measure(keywords, templates, region, options).results;
+    if (PhraseIndex<std::uint32_t>::Fits(placeLimit)) {
+        return GenerateUniqueIn<std::uint32_t>(keywords, stripped, region, handOn, stop, options,
+                                               places, placeLimit, mostKept);
+    }
+    if (PhraseIndex<std::uint64_t>::Fits(placeLimit)) {
+        return GenerateUniqueIn<std::uint64_t>(keywords, stripped, region, handOn, stop, options,
+                                               places, placeLimit, mostKept);
+    }
+    return ExpansionEngine::Outcome::SinkRefused;
 }
 
 } // namespace
@@ -364,30 +587,44 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
                                                    std::stop_token stop, const Options& options)
 {
     const std::vector<QString> stripped = StripSeparators(templates);
-    if (!options.dedupe) {
-        return Expand(
-            keywords, stripped, region,
-            [&](QStringView phrase, qsizetype, qsizetype, qsizetype) {
-                return TooLong(phrase, options.maxLength) || sink(phrase);
+    if (options.dedupe) {
+        return GenerateUnique(
+            keywords, templates, stripped, region,
+            [&](PhraseMaker& maker, qsizetype entry) { return sink(maker.Make(entry)); }, stop,
+            options);
+    }
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
+            return maker.TooLong(entry, options.maxLength) || sink(maker.Make(entry));
+        },
+        stop, [] { return true; });
+}
+
+ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
+                                                const QStringList& templates,
+                                                const RegionChoice& region, ExportWriter& writer,
+                                                const Options& options, std::stop_token stop)
+{
+    const std::vector<QString> stripped = StripSeparators(templates);
+    PhraseBytes bytes(writer, PhraseMaker(stripped, region));
+    if (options.dedupe) {
+        return GenerateUnique(
+            keywords, templates, stripped, region,
+            [&](PhraseMaker& maker, qsizetype entry) {
+                bytes.Write(writer, maker, entry);
+                return true;
             },
-            stop, [] { return true; });
+            stop, options);
     }
-    // The index takes the smaller slots when the places of the run fit them, and has room for
-    // every phrase the run may keep.
-    const PlaceNumbers places(stripped, region);
-    std::uint64_t placeLimit = 0;
-    if (!places.Limit(keywords.size(), placeLimit))
-        return Outcome::SinkRefused;
-    const std::uint64_t mostKept = Measure(keywords, templates, region, options).results;
-    if (PhraseIndex<std::uint32_t>::Fits(placeLimit)) {
-        return GenerateUnique<std::uint32_t>(keywords, stripped, region, sink, stop, options,
-                                             places, placeLimit, mostKept);
-    }
-    if (PhraseIndex<std::uint64_t>::Fits(placeLimit)) {
-        return GenerateUnique<std::uint64_t>(keywords, stripped, region, sink, stop, options,
-                                             places, placeLimit, mostKept);
-    }
-    return Outcome::SinkRefused;
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
+            if (!maker.TooLong(entry, options.maxLength))
+                bytes.Write(writer, maker, entry);
+            return true;
+        },
+        stop, [] { return true; });
 }
 
 ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywords,
@@ -411,8 +648,8 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
     qsizetype blockStart = results.Size();
     const Outcome outcome = Expand(
         keywords, StripSeparators(templates), region,
-        [&](QStringView phrase, qsizetype, qsizetype, qsizetype) {
-            return TooLong(phrase, options.maxLength) || results.Append(phrase);
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
+            return maker.TooLong(entry, options.maxLength) || results.Append(maker.Make(entry));
         },
         stop,
         [&] {

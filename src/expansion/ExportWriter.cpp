@@ -15,7 +15,8 @@
 namespace {
 
 constexpr qsizetype kBufferSize = 1 << 20;
-constexpr qsizetype kMaxBytesPerUnit = std::max(Gbk::kMaxBytesPerUnit, Utf8::kMaxBytesPerUnit);
+static_assert(ExportWriter::kMaxBytesPerUnit ==
+              std::max(Gbk::kMaxBytesPerUnit, Utf8::kMaxBytesPerUnit));
 
 bool NeedsQuotes(QStringView phrase)
 {
@@ -48,10 +49,20 @@ void ExportWriter::Write(QStringView phrase)
 {
     if (phrase.isEmpty())
         return;
-    if (m_layout == Layout::Csv && NeedsQuotes(phrase))
+    if (Quoted(phrase))
         WriteQuoted(phrase);
     else
         Append(phrase);
+}
+
+bool ExportWriter::Quoted(QStringView phrase) const
+{
+    return m_layout == Layout::Csv && NeedsQuotes(phrase);
+}
+
+char* ExportWriter::Encode(QStringView text, char* dst) const
+{
+    return m_encoding == Encoding::Gbk ? Gbk::EncodeTo(text, dst) : Utf8::EncodeTo(text, dst);
 }
 
 void ExportWriter::WriteQuoted(QStringView phrase)
@@ -63,7 +74,12 @@ void ExportWriter::WriteQuoted(QStringView phrase)
 
 void ExportWriter::Append(QStringView phrase)
 {
-    const qsizetype needed = kMaxBytesPerUnit * phrase.size() + 2;
+    EndLine(Encode(phrase, BeginLine(kMaxBytesPerUnit * phrase.size())));
+}
+
+char* ExportWriter::BeginLine(qsizetype bytes)
+{
+    const qsizetype needed = bytes + 2;
     if (m_used + needed > m_capacity) {
         Flush();
         if (needed > m_capacity) {
@@ -71,11 +87,14 @@ void ExportWriter::Append(QStringView phrase)
             m_capacity = needed;
         }
     }
-    char* dst = m_buffer.get() + m_used;
-    dst = m_encoding == Encoding::Gbk ? Gbk::EncodeTo(phrase, dst) : Utf8::EncodeTo(phrase, dst);
-    *dst++ = '\r';
-    *dst++ = '\n';
-    m_used = dst - m_buffer.get();
+    return m_buffer.get() + m_used;
+}
+
+void ExportWriter::EndLine(char* end)
+{
+    *end++ = '\r';
+    *end++ = '\n';
+    m_used = end - m_buffer.get();
 }
 
 void ExportWriter::Flush()

@@ -21,6 +21,16 @@ public:
 
     // Empty phrases are skipped.
     void Write(QStringView phrase);
+
+    // For a phrase put together from encoded pieces: Encode() encodes a text as Write() would,
+    // to dst with room for kMaxBytesPerUnit bytes a unit, without quotes or line end; Quoted()
+    // tells whether Write() puts a phrase in quotes, which such a phrase must not need.
+    // BeginLine() gives room for that many bytes, EndLine() ends the phrase's line at end.
+    static constexpr qsizetype kMaxBytesPerUnit = 3;
+    char* Encode(QStringView text, char* dst) const;
+    bool Quoted(QStringView phrase) const;
+    char* BeginLine(qsizetype bytes);
+    void EndLine(char* end);
     // Writes what is buffered; false when anything failed to write.
     bool Finish();
 

@@ -1,19 +1,16 @@
 #pragma once
 
-#include <QStringView>
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <vector>
 
 // Which phrases were seen, holding none of their text: a slot holds a token that the owner turns
-// back into its phrase (a row number, a place in a run) and, above it, bits of the phrase's hash,
-// so that a probe compares phrases only when those bits agree. Open addressing over a power of two
-// of slots, at most 70 % full. Slot is std::uint32_t or std::uint64_t.
+// back into its phrase (a row number, a place in a run) and, above it, bits of the phrase's hash
+// (the owner's), so that a probe compares phrases only when those bits agree. Open addressing over
+// a power of two of slots, at most 70 % full. Slot is std::uint32_t or std::uint64_t.
 template <typename Slot> class PhraseIndex {
 public:
     static constexpr int kSlotBits = std::numeric_limits<Slot>::digits;
@@ -26,39 +23,6 @@ public:
         return std::bit_width(tokenLimit) + kMinTagBits <= kSlotBits;
     }
 
-    // A multiply-and-fold hash over eight bytes at a time: phrases are short, and this runs for
-    // every phrase of a run that drops repeats.
-    static std::uint64_t Hash(QStringView phrase)
-    {
-        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(phrase.utf16());
-        const std::size_t n = std::size_t(phrase.size()) * 2;
-        std::uint64_t h = n * kMultiplier;
-        const auto mix = [&h](std::uint64_t chunk) {
-            h = (h ^ chunk) * kMultiplier;
-            h ^= h >> 32;
-        };
-        if (n >= 8) {
-            std::uint64_t chunk;
-            for (std::size_t at = 0; at + 8 < n; at += 8) {
-                std::memcpy(&chunk, bytes + at, 8);
-                mix(chunk);
-            }
-            // The last eight bytes, overlapping the chunk before when the length is not a
-            // multiple of eight; the length is in the hash already.
-            std::memcpy(&chunk, bytes + n - 8, 8);
-            mix(chunk);
-        } else {
-            std::uint64_t tail = 0; // at most three UTF-16 units
-            for (std::size_t i = 0; i < n; ++i)
-                tail |= std::uint64_t(bytes[i]) << (8 * i);
-            mix(tail);
-        }
-        h ^= h >> 29;
-        h *= 0xBF58476D1CE4E5B9ull;
-        return h ^ (h >> 32);
-    }
-
     // Tokens are below tokenLimit, which must fit (see Fits).
     explicit PhraseIndex(std::uint64_t tokenLimit)
         : m_tokenBits(std::bit_width(tokenLimit))
@@ -68,9 +32,10 @@ public:
 
     std::uint64_t Size() const { return m_size; }
 
-    // Makes room for entries phrases; growing, the index at least doubles, and phraseOf(token)
-    // gives the phrases it holds. False, with the index unchanged, when there is no memory for it.
-    template <typename PhraseOf> bool Reserve(std::uint64_t entries, PhraseOf&& phraseOf)
+    // Makes room for entries phrases; growing, the index at least doubles, and hashOf(token)
+    // gives the hashes of the phrases it holds. False, with the index unchanged, when there is no
+    // memory for it.
+    template <typename HashOf> bool Reserve(std::uint64_t entries, HashOf&& hashOf)
     {
         if (entries * 10 <= std::uint64_t(m_slots.size()) * 7)
             return true;
@@ -83,11 +48,12 @@ public:
         try {
             std::vector<Slot> old(capacity, 0);
             m_slots.swap(old);
-            const std::size_t mask = m_slots.size() - 1;
+            m_mask = m_slots.size() - 1;
+            const std::size_t mask = m_mask;
             for (const Slot slot : old) {
                 if (slot == 0)
                     continue;
-                std::size_t s = std::size_t(Hash(phraseOf(Token(slot)))) & mask;
+                std::size_t s = std::size_t(hashOf(Token(slot))) & mask;
                 while (m_slots[s] != 0)
                     s = (s + 1) & mask;
                 m_slots[s] = slot;
@@ -101,22 +67,20 @@ public:
     // Asks for the slot a lookup of hash starts at, so that it is at hand when the lookup runs.
     void Prefetch(std::uint64_t hash) const
     {
-        __builtin_prefetch(m_slots.data() + (std::size_t(hash) & (m_slots.size() - 1)));
+        __builtin_prefetch(m_slots.data() + (std::size_t(hash) & m_mask));
     }
 
-    // Adds phrase, of the given hash, under token unless an equal phrase is there already; true
-    // when it was added. isAt(token, phrase) tells whether the phrase of a token equals phrase.
-    // Room for it must have been reserved.
-    template <typename IsAt>
-    bool Insert(QStringView phrase, std::uint64_t hash, std::uint64_t token, IsAt&& isAt)
+    // Adds a phrase of the given hash under token unless an equal phrase is there already; true
+    // when it was added. isAt(token) tells whether the phrase of an earlier token equals it. Room
+    // for it must have been reserved.
+    template <typename IsAt> bool Insert(std::uint64_t hash, std::uint64_t token, IsAt&& isAt)
     {
         // The top bits of the hash: the slot's place comes from the bottom ones.
         const Slot tag = Slot(hash >> (64 - kSlotBits + m_tokenBits)) << m_tokenBits;
-        const std::size_t mask = m_slots.size() - 1;
-        std::size_t s = std::size_t(hash) & mask;
-        for (; m_slots[s] != 0; s = (s + 1) & mask) {
+        std::size_t s = std::size_t(hash) & m_mask;
+        for (; m_slots[s] != 0; s = (s + 1) & m_mask) {
             const Slot slot = m_slots[s];
-            if ((slot & ~m_tokenMask) == tag && isAt(Token(slot), phrase))
+            if ((slot & ~m_tokenMask) == tag && isAt(Token(slot)))
                 return false;
         }
         m_slots[s] = tag | Slot(token + 1);
@@ -127,6 +91,7 @@ public:
     void Clear()
     {
         m_slots = {};
+        m_mask = 0;
         m_size = 0;
     }
 
@@ -136,5 +101,6 @@ private:
     int m_tokenBits;
     Slot m_tokenMask;
     std::vector<Slot> m_slots; // token + 1 below m_tokenBits (0: free), hash bits above
+    std::size_t m_mask = 0;    // m_slots.size() - 1
     std::uint64_t m_size = 0;
 };

@@ -43,6 +43,30 @@ void ResultList::ReleaseUniqueIndex()
     m_blockHashes = {};
 }
 
+std::uint64_t ResultList::Hash(QStringView phrase)
+{
+    // A multiply-and-fold hash over eight bytes at a time: phrases are short, and this runs for
+    // every phrase of a run that drops repeats.
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(phrase.utf16());
+    std::size_t n = std::size_t(phrase.size()) * 2;
+    std::uint64_t h = n * kMultiplier;
+    for (; n >= 8; n -= 8, bytes += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, bytes, 8);
+        h = (h ^ chunk) * kMultiplier;
+        h ^= h >> 32;
+    }
+    // The rest is at most three UTF-16 units; read one at a time, not through a call.
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        tail |= std::uint64_t(bytes[i]) << (8 * i);
+    h = (h ^ tail) * kMultiplier;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+}
+
 void ResultList::DedupeFrom(qsizetype first)
 {
     const qsizetype last = Size();
@@ -50,9 +74,9 @@ void ResultList::DedupeFrom(qsizetype first)
         return;
     const std::size_t block = std::size_t(last - first);
     // Sized from the expected count when known, so a run rarely grows it.
-    const auto rowText = [this](std::uint64_t row) { return At(qsizetype(row)); };
+    const auto rowHash = [this](std::uint64_t row) { return Hash(At(qsizetype(row))); };
     if (!m_unique.Reserve(std::max<std::uint64_t>(m_unique.Size() + block, m_reservedPhrases),
-                          rowText)) {
+                          rowHash)) {
         // Without room for the index the block stays as it is, repeats included.
         return;
     }
@@ -64,7 +88,7 @@ void ResultList::DedupeFrom(qsizetype first)
     // The block's slots are asked for while its hashes are made, so they are at hand when the
     // lookups run.
     for (std::size_t i = 0; i < block; ++i) {
-        m_blockHashes[i] = m_unique.Hash(At(first + qsizetype(i)));
+        m_blockHashes[i] = Hash(At(first + qsizetype(i)));
         m_unique.Prefetch(m_blockHashes[i]);
     }
 
@@ -77,8 +101,9 @@ void ResultList::DedupeFrom(qsizetype first)
         const std::size_t begin = row == 0 ? 0 : std::size_t(m_ends[size_t(row - 1)]);
         const std::size_t length = std::size_t(m_ends[size_t(row)]) - begin;
         const QStringView phrase(m_text.data() + begin, qsizetype(length));
-        if (!m_unique.Insert(phrase, m_blockHashes[i], std::uint64_t(kept),
-                             [&](std::uint64_t r, QStringView p) { return rowText(r) == p; }))
+        if (!m_unique.Insert(m_blockHashes[i], std::uint64_t(kept), [&](std::uint64_t earlier) {
+                return At(qsizetype(earlier)) == phrase;
+            }))
             continue;
         if (textEnd != begin)
             std::memmove(m_text.data() + textEnd, m_text.data() + begin, length * sizeof(char16_t));

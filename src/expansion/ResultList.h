@@ -53,6 +53,8 @@ public:
     ResultList Without(const std::vector<int>& rows) const;
 
 private:
+    static std::uint64_t Hash(QStringView phrase);
+
     std::vector<char16_t> m_text;
     std::vector<std::uint64_t> m_ends;
     // Rows that DedupeFrom kept, by their row numbers.

@@ -1,9 +1,11 @@
 #include "ExpansionEngine.h"
+#include "ExportWriter.h"
 #include "PhraseIndex.h"
 #include "RegionTable.h"
 #include "ResultList.h"
 #include "TemplateStore.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -69,6 +71,8 @@ private slots:
     void uniqueIndexGrowsAndFindsEquals();
     void dedupeMatchesASet_data();
     void dedupeMatchesASet();
+    void writeMatchesPhraseByPhrase_data();
+    void writeMatchesPhraseByPhrase();
     void phraseIndexSlots_data();
     void phraseIndexSlots();
     void countMatchesGeneration();
@@ -411,8 +415,73 @@ void TestExpansion::dedupeMatchesASet()
         QCOMPARE(list.At(i), expected[i]);
 }
 
+// A run written from encoded pieces gives the very bytes of its phrases written one by one, in
+// every encoding and layout, repeats dropped or not: also where a piece cannot simply be joined
+// (a surrogate pair across a region, CSV quotes), where a phrase encodes to nothing or is empty.
+void TestExpansion::writeMatchesPhraseByPhrase_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<RegionChoice>("region");
+    QTest::addColumn<int>("maxLength");
+
+    const RegionChoice off = Region(u"全国"_qs, u"全国"_qs, false);
+    QStringList twice;
+    for (int i = 0; i < 40; ++i)
+        twice.append(u"关键词%1"_qs.arg(i / 2));
+    QTest::newRow("every keyword twice, whole country")
+        << twice << QStringList{u"地域+主词"_qs, u"主词+地域+哪家强"_qs} << RegionChoice::Default()
+        << 0;
+    QTest::newRow("a pair across an empty region")
+        << QStringList{u"手机"_qs, u"a\U0001F600"_qs}
+        << QStringList{u"主词+"_qs + QChar(0xD83D) + u"地域"_qs + QChar(0xDE00), u"地域"_qs,
+                       u"主词"_qs}
+        << off << 0;
+    QTest::newRow("quotes, commas and line breaks")
+        << QStringList{u"a,b"_qs, u"他说\"好\""_qs, u"手机"_qs}
+        << QStringList{u"地域+主词"_qs, u"主词+,+地域"_qs} << Region(u"江苏"_qs, u"江苏"_qs) << 0;
+    QTest::newRow("nothing to encode, keyword holding the mark, length limit")
+        << QStringList{u"\u00AD"_qs, u"地域手机"_qs, u"\u0E01"_qs}
+        << QStringList{u"地域+主词"_qs, u"主词+地域+地域"_qs} << RegionChoice::Default() << 8;
+}
+
+void TestExpansion::writeMatchesPhraseByPhrase()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, templates);
+    QFETCH(RegionChoice, region);
+    QFETCH(int, maxLength);
+    using Writer = ExportWriter;
+    for (const auto& [encoding, layout] :
+         {std::pair(Writer::Encoding::Gbk, Writer::Layout::Lines),
+          std::pair(Writer::Encoding::Utf8, Writer::Layout::Lines),
+          std::pair(Writer::Encoding::Utf8, Writer::Layout::Csv)}) {
+        for (const bool dedupe : {false, true}) {
+            const ExpansionOptions options{dedupe, maxLength};
+            QBuffer one, pieces;
+            one.open(QIODevice::WriteOnly);
+            pieces.open(QIODevice::WriteOnly);
+            Writer byPhrase(one, encoding, layout);
+            ExpansionEngine::Generate(
+                keywords, templates, region,
+                [&](QStringView p) {
+                    byPhrase.Write(p);
+                    return true;
+                },
+                {}, options);
+            QVERIFY(byPhrase.Finish());
+            Writer byPieces(pieces, encoding, layout);
+            QCOMPARE(ExpansionEngine::Write(keywords, templates, region, byPieces, options),
+                     ExpansionEngine::Outcome::Completed);
+            QVERIFY(byPieces.Finish());
+            QVERIFY(one.data().size() > 20);
+            QCOMPARE(pieces.data(), one.data());
+        }
+    }
+}
+
 // Both slot widths: tokens as high as their limit allows, an index grown from nothing, a phrase
-// equal to one of many earlier ones found, a different one with the same hash bits not.
+// equal to one of many earlier ones found, a different one with the same hash not.
 void TestExpansion::phraseIndexSlots_data()
 {
     QTest::addColumn<bool>("wide");
@@ -427,30 +496,29 @@ template <typename Slot> void CheckPhraseIndex(std::uint64_t tokenLimit)
 {
     QVERIFY(PhraseIndex<Slot>::Fits(tokenLimit));
     // Phrase i stands at token tokenLimit - 1 - i; 3000 distinct phrases, each offered twice.
+    // The hash tells lengths apart only, so the comparison decides between most of them.
     QStringList phrases;
     PhraseIndex<Slot> index(tokenLimit);
     const auto phraseOf = [&](std::uint64_t token) {
         return QStringView(phrases[qsizetype(tokenLimit - 1 - token)]);
     };
-    const auto isAt = [&](std::uint64_t token, QStringView p) { return phraseOf(token) == p; };
+    const auto hashOf = [](QStringView p) {
+        return std::uint64_t(p.size()) * 0x9E3779B97F4A7C15ull;
+    };
+    const auto hashAt = [&](std::uint64_t token) { return hashOf(phraseOf(token)); };
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 3000; ++i) {
             const QString phrase = u"短语%1"_qs.arg(i);
             if (round == 0)
                 phrases.append(phrase);
-            QVERIFY(index.Reserve(index.Size() + 1, phraseOf));
+            QVERIFY(index.Reserve(index.Size() + 1, hashAt));
             const bool added =
-                index.Insert(phrase, index.Hash(phrase), tokenLimit - 1 - std::uint64_t(i), isAt);
+                index.Insert(hashOf(phrase), tokenLimit - 1 - std::uint64_t(i),
+                             [&](std::uint64_t earlier) { return phraseOf(earlier) == phrase; });
             QCOMPARE(added, round == 0);
         }
     }
     QCOMPARE(index.Size(), quint64(3000));
-    // With only seven hash bits in a 32-bit slot, probes meet tags of other phrases all the time;
-    // a phrase that only shares the hash bits is still new.
-    const QString other = u"别的短语"_qs;
-    QVERIFY(index.Reserve(index.Size() + 1, phraseOf));
-    phrases.append(other);
-    QVERIFY(index.Insert(other, index.Hash(other), tokenLimit - 1 - 3000, isAt));
 }
 
 } // namespace
