@@ -42,12 +42,11 @@ public:
             total += piece.size();
         if (qsizetype(m_buffer.size()) < total)
             m_buffer.resize(size_t(total) * 2);
-        char16_t* out = m_buffer.data();
-        out = Copy(pieces.front(), out);
-        for (size_t i = 1; i < pieces.size(); ++i) {
-            out = Copy(with, out);
-            out = Copy(pieces[i], out);
-        }
+        const QStringView* piece = pieces.data();
+        const QStringView* const end = piece + pieces.size();
+        char16_t* out = Copy(*piece, m_buffer.data());
+        while (++piece != end)
+            out = Copy(*piece, Copy(with, out));
         m_size = total;
     }
 
@@ -163,11 +162,9 @@ public:
         }
         m_marks = qsizetype(m_byRegion.size()) - 1;
         m_piecesUnits = 0;
-        m_piecesCharacters = 0;
-        for (const QStringView piece : m_byRegion) {
+        for (const QStringView piece : m_byRegion)
             m_piecesUnits += piece.size();
-            m_piecesCharacters += ExpansionEngine::CharacterCount(piece);
-        }
+        m_piecesCharacters = -1; // counted when a length limit asks
         ++m_selection;
         return m_regionList && m_marks > 0 ? m_regionList->size() : 1;
     }
@@ -182,16 +179,22 @@ public:
         return m_piecesUnits + (m_marks > 0 ? m_marks * m_regionUnits[size_t(entry)] : 0);
     }
     // Whether the phrase has more characters than maxLength, when that is above 0.
-    bool TooLong(qsizetype entry, int maxLength) const
+    bool TooLong(qsizetype entry, int maxLength)
     {
-        return maxLength > 0 &&
-               m_piecesCharacters +
-                       (m_marks > 0 ? m_marks * m_regionCharacters[size_t(entry)] : 0) >
-                   maxLength;
+        if (maxLength <= 0)
+            return false;
+        if (m_piecesCharacters < 0) {
+            m_piecesCharacters = 0;
+            for (const QStringView piece : m_byRegion)
+                m_piecesCharacters += ExpansionEngine::CharacterCount(piece);
+        }
+        return m_piecesCharacters +
+                   (m_marks > 0 ? m_marks * m_regionCharacters[size_t(entry)] : 0) >
+               maxLength;
     }
 
     // The phrase of the given entry of what was selected last.
-    QStringView Make(qsizetype entry)
+    Q_ALWAYS_INLINE QStringView Make(qsizetype entry)
     {
         if (m_marks == 0)
             return m_byRegion.front();
