@@ -8,7 +8,8 @@ The headline job (500 keywords x 20 region templates x 全国, 350,500 phrases) 
   - with --dedupe against the plain run, goal at most x1.5 the time and x1.3 the peak memory,
     on keywords without repeats and on every keyword given twice.
 Every case runs once a round, in turns, for several rounds; the figures are medians (wall and
-CPU time of the process) and the largest peak RSS (GNU time, when /usr/bin/time is there). With
+CPU time of the process) and the largest peak RSS (GNU time, when /usr/bin/time is there). A run
+of one phrase shows what starting and ending the program costs. With
 --callgrind each qrvn-expand case also runs once under valgrind, whose instruction counts do not
 depend on what else the machine does. With --before OLD, the same cases run with an older
 qrvn-expand in the same rounds, its outputs compared byte for byte.
@@ -100,6 +101,12 @@ def main():
                 cases[(name, case)] = [tool, "--keywords", keywords] + templates + extra + [
                     "--output", out]
                 outputs[(name, case)] = out
+        # What a run costs before and after its phrases: one keyword, one template.
+        single = os.path.join(folder, "one.txt")
+        with open(single, "wb") as f:
+            f.write("关键词\r\n".encode("gbk"))
+        cases[("after", "start-up alone")] = [args.tool, "--keywords", single, "--template", "主词",
+                                               "--output", os.path.join(folder, "one-out.txt")]
         # The floor copies a finished text file durably; the first run makes it.
         spawn(cases[("after", "txt")])
         floor_source = os.path.join(folder, "floor-source.txt")
@@ -115,7 +122,7 @@ def main():
                 samples[key].append(spawn(cases[key]))
         wall = {k: statistics.median(s[0] for s in v) * 1000 for k, v in samples.items()}
         cpu = {k: statistics.median(s[1] for s in v) * 1000 for k, v in samples.items()}
-        peak = {k: max((peak_mib(cases[k], folder) or 0) for _ in range(3)) for k in keys}
+        peak = {k: max((peak_mib(cases[k], folder) or 0) for _ in range(3)) or None for k in keys}
         instr = {}
         if args.callgrind:
             instr = {k: instructions(cases[k], folder) for k in keys if k[0] != "floor"}
@@ -128,7 +135,8 @@ def main():
               + (f" {'Minstr':>9}" if instr else ""))
         for key in keys:
             label = "durable-write floor (dd)" if key[0] == "floor" else f"{key[0]}: {key[1]}"
-            line = f"  {label:24} {wall[key]:9.1f} {cpu[key]:9.1f} {peak[key]:9.1f}"
+            memory = f"{peak[key]:9.1f}" if peak[key] else f"{'-':>9}"
+            line = f"  {label:24} {wall[key]:9.1f} {cpu[key]:9.1f} {memory}"
             if key in instr:
                 line += f" {instr[key] / 1e6:9.1f}"
             print(line)
