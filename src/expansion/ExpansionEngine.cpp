@@ -530,6 +530,11 @@ GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripp
         for (std::size_t i = 0; i < waiting && !refused; ++i) {
             const Pending& p = pending[i];
             current.Select(p.keyword, p.templ);
+            // Room was made for every phrase the run may keep; this holds if that fell short.
+            if (!kept.Reserve(kept.Size() + 1, hashAt)) {
+                refused = true;
+                break;
+            }
             const auto isAt = [&](std::uint64_t earlier) {
                 const qsizetype at = recall.At(earlier);
                 return recall.Maker().Matches(at, current.Maker().Make(p.entry));

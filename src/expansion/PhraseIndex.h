@@ -37,7 +37,7 @@ public:
     // memory for it.
     template <typename HashOf> bool Reserve(std::uint64_t entries, HashOf&& hashOf)
     {
-        if (entries * 10 <= std::uint64_t(m_slots.size()) * 7)
+        if (!m_slots.empty() && entries * 10 <= std::uint64_t(m_slots.size()) * 7)
             return true;
         entries = std::max(entries, 2 * m_size);
         if (entries > std::uint64_t(1) << 58)
