@@ -7,7 +7,6 @@
 #include "TextRules.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -245,11 +244,11 @@ private:
     Phrase m_phrase;
 };
 
-// Every phrase of a run, in generation order: take(maker, keyword, template, entry) finds it
-// selected in maker; template 0 is the keyword itself, else one after the template's index, and
-// entry is 0 when the template takes one region or none. False from take stops the run. The
-// place goes as numbers, not a struct: passed on the stack to a take that is not inlined, a
-// struct cost more than the whole lookup of a repeat.
+// Every phrase of a run, in generation order, a selection at a time: take(maker, keyword,
+// template, n) finds the n phrases of a keyword and template selected in maker; template 0 is the
+// keyword itself, else one after the template's index. False from take stops the run. The place
+// goes as numbers, not a struct: passed on the stack to a take that is not inlined, a struct cost
+// more than the whole lookup of a repeat.
 template <typename Take, typename KeywordDone>
 ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<QString>& stripped,
                                 const RegionChoice& region, Take&& take, std::stop_token stop,
@@ -261,16 +260,25 @@ ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<Q
         if (stop.stop_requested())
             return Outcome::Cancelled;
         for (qsizetype t = 0; t <= qsizetype(stripped.size()); ++t) {
-            const qsizetype n = maker.Select(keywords[k], t);
-            for (qsizetype e = 0; e < n; ++e) {
-                if (!take(maker, k, t, e))
-                    return Outcome::SinkRefused;
-            }
+            if (!take(maker, k, t, maker.Select(keywords[k], t)))
+                return Outcome::SinkRefused;
         }
         if (!keywordDone())
             return Outcome::SinkRefused;
     }
     return Outcome::Completed;
+}
+
+// A take for Expand that hands the phrases of a selection one by one to take(maker, entry).
+template <typename Take> auto EachPhrase(Take&& take)
+{
+    return [&take](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+        for (qsizetype e = 0; e < n; ++e) {
+            if (!take(maker, e))
+                return false;
+        }
+        return true;
+    };
 }
 
 // The lines of a run's phrases put together from bytes: the regions are encoded once, the
@@ -397,10 +405,13 @@ public:
                 m_pieces.push_back(Poly::Of(piece));
             m_loaded = maker.Selection();
         }
-        std::uint64_t h = m_pieces.front().value;
-        for (size_t i = 1; i < m_pieces.size(); ++i) {
+        const Poly* piece = m_pieces.data();
+        const Poly* const end = piece + m_pieces.size();
+        std::uint64_t h = piece->value;
+        if (++piece != end) {
             const Poly& region = m_regions[size_t(entry)];
-            h = (h * region.scale + region.value) * m_pieces[i].scale + m_pieces[i].value;
+            for (; piece != end; ++piece)
+                h = (h * region.scale + region.value) * piece->scale + piece->value;
         }
         // Mixed, so that both ends of the hash depend on every unit.
         h ^= h >> 32;
@@ -493,7 +504,9 @@ private:
 // The phrases of a run without repeats, each handed to handOn(maker, entry) with maker selected
 // for it. An index of the places of the phrases kept so far tells the repeats: a phrase's hash
 // comes from its pieces', and an earlier phrase is compared where its pieces stand, so the run
-// neither holds a copy of what it yielded nor builds a phrase to look it up.
+// neither holds a copy of what it yielded nor builds a phrase to look it up. The index slots of a
+// selection's phrases are asked for together before the first lookup, instead of each lookup
+// waiting on its own.
 template <typename Slot, typename HandOn>
 ExpansionEngine::Outcome
 GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripped,
@@ -502,8 +515,7 @@ GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripp
                  std::uint64_t placeLimit, std::uint64_t mostKept)
 {
     using Outcome = ExpansionEngine::Outcome;
-    PlaceMaker recall(keywords, stripped, region, places);  // the earlier phrases compared
-    PlaceMaker current(keywords, stripped, region, places); // the phrases decided on
+    PlaceMaker recall(keywords, stripped, region, places); // the earlier phrases compared
     PhraseHashes hashes(recall.Maker());
     PhraseHashes recallHashes(recall.Maker());
     PhraseIndex<Slot> kept(placeLimit);
@@ -514,52 +526,32 @@ GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripp
     if (!kept.Reserve(mostKept, hashAt))
         return Outcome::SinkRefused;
 
-    // Places wait in a block, so that the index slots of the whole block are asked for before
-    // the first lookup runs instead of each lookup waiting on its own.
-    constexpr std::size_t kBlock = 256;
-    struct Pending {
-        std::uint64_t hash;
-        qsizetype keyword;
-        qsizetype templ;
-        qsizetype entry;
-    };
-    std::array<Pending, kBlock> pending;
-    std::size_t waiting = 0;
-    bool refused = false;
-    const auto drain = [&] {
-        for (std::size_t i = 0; i < waiting && !refused; ++i) {
-            const Pending& p = pending[i];
-            current.Select(p.keyword, p.templ);
-            // Room was made for every phrase the run may keep; this holds if that fell short.
-            if (!kept.Reserve(kept.Size() + 1, hashAt)) {
-                refused = true;
-                break;
-            }
-            const auto isAt = [&](std::uint64_t earlier) {
-                const qsizetype at = recall.At(earlier);
-                return recall.Maker().Matches(at, current.Maker().Make(p.entry));
-            };
-            refused = kept.Insert(p.hash, places.Of(p.keyword, p.templ, p.entry), isAt) &&
-                      !handOn(current.Maker(), p.entry);
-        }
-        waiting = 0;
-        return !refused;
-    };
-    const Outcome outcome = Expand(
+    std::vector<std::uint64_t> selectionHashes(size_t(places.perTemplate));
+    return Expand(
         keywords, stripped, region,
-        [&](PhraseMaker& maker, qsizetype keyword, qsizetype templ, qsizetype entry) {
-            if (maker.TooLong(entry, options.maxLength))
-                return true;
-            const std::uint64_t hash = hashes.Of(maker, entry);
-            kept.Prefetch(hash);
-            pending[waiting++] = {hash, keyword, templ, entry};
-            return waiting < kBlock || drain();
+        [&](PhraseMaker& maker, qsizetype keyword, qsizetype templ, qsizetype n) {
+            const std::uint64_t first = places.Of(keyword, templ, 0);
+            for (qsizetype e = 0; e < n; ++e) {
+                selectionHashes[size_t(e)] = hashes.Of(maker, e);
+                kept.Prefetch(selectionHashes[size_t(e)]);
+            }
+            for (qsizetype e = 0; e < n; ++e) {
+                if (maker.TooLong(e, options.maxLength))
+                    continue;
+                // Room was made for every phrase the run may keep; this holds if that fell short.
+                if (kept.Full() && !kept.Reserve(kept.Size() + 1, hashAt))
+                    return false;
+                const auto isAt = [&](std::uint64_t earlier) {
+                    const qsizetype at = recall.At(earlier);
+                    return recall.Maker().Matches(at, maker.Make(e));
+                };
+                if (kept.Insert(selectionHashes[size_t(e)], first + std::uint64_t(e), isAt) &&
+                    !handOn(maker, e))
+                    return false;
+            }
+            return true;
         },
         stop, [] { return true; });
-    // What a stop left in the block was made before it, so it goes out as well.
-    if (!refused)
-        drain();
-    return refused ? Outcome::SinkRefused : outcome;
 }
 
 // Runs GenerateUniqueIn with the index's smaller slots when the places of the run fit them, and
@@ -601,12 +593,10 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
             [&](PhraseMaker& maker, qsizetype entry) { return sink(maker.Make(entry)); }, stop,
             options);
     }
-    return Expand(
-        keywords, stripped, region,
-        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
-            return maker.TooLong(entry, options.maxLength) || sink(maker.Make(entry));
-        },
-        stop, [] { return true; });
+    return Expand(keywords, stripped, region, EachPhrase([&](PhraseMaker& maker, qsizetype entry) {
+                      return maker.TooLong(entry, options.maxLength) || sink(maker.Make(entry));
+                  }),
+                  stop, [] { return true; });
 }
 
 ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
@@ -619,20 +609,18 @@ ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
     if (options.dedupe) {
         return GenerateUnique(
             keywords, templates, stripped, region,
-            [&](PhraseMaker& maker, qsizetype entry) {
+            [&](PhraseMaker & maker, qsizetype entry) __attribute__((always_inline)) {
                 bytes.Write(writer, maker, entry);
                 return true;
             },
             stop, options);
     }
-    return Expand(
-        keywords, stripped, region,
-        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
-            if (!maker.TooLong(entry, options.maxLength))
-                bytes.Write(writer, maker, entry);
-            return true;
-        },
-        stop, [] { return true; });
+    return Expand(keywords, stripped, region, EachPhrase([&](PhraseMaker& maker, qsizetype entry) {
+                      if (!maker.TooLong(entry, options.maxLength))
+                          bytes.Write(writer, maker, entry);
+                      return true;
+                  }),
+                  stop, [] { return true; });
 }
 
 ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywords,
@@ -654,19 +642,18 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
     // Repeats are dropped a keyword's phrases at a time, right after they were made, so the
     // lookups of a block are fetched ahead together.
     qsizetype blockStart = results.Size();
-    const Outcome outcome = Expand(
-        keywords, StripSeparators(templates), region,
-        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
-            return maker.TooLong(entry, options.maxLength) || results.Append(maker.Make(entry));
-        },
-        stop,
-        [&] {
-            if (options.dedupe)
-                results.DedupeFrom(blockStart);
-            const qsizetype from = blockStart;
-            blockStart = results.Size();
-            return keywordDone(from);
-        });
+    const Outcome outcome = Expand(keywords, StripSeparators(templates), region,
+                                   EachPhrase([&](PhraseMaker& maker, qsizetype entry) {
+                                       return maker.TooLong(entry, options.maxLength) ||
+                                              results.Append(maker.Make(entry));
+                                   }),
+                                   stop, [&] {
+                                       if (options.dedupe)
+                                           results.DedupeFrom(blockStart);
+                                       const qsizetype from = blockStart;
+                                       blockStart = results.Size();
+                                       return keywordDone(from);
+                                   });
     if (options.dedupe) // a run cut short within a keyword keeps no repeats either
         results.DedupeFrom(blockStart);
     results.ReleaseUniqueIndex();

@@ -40,8 +40,6 @@ public:
     // For every keyword: the keyword, then one phrase per template ("+" and spaces removed,
     // "主词" replaced by the keyword), a region template once per province or city entry when
     // the switch is on and a whole country or province is chosen, else with the single region.
-    // With dedupe the sink hears of the phrases a few hundred behind their making, so the
-    // phrases of a few more keywords may follow a stop.
     static Outcome Generate(const QStringList& keywords, const QStringList& templates,
                             const RegionChoice& region, const Sink& sink, std::stop_token stop = {},
                             const Options& options = {});

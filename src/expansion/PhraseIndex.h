@@ -31,6 +31,8 @@ public:
     }
 
     std::uint64_t Size() const { return m_size; }
+    // True when one more phrase needs a Reserve first.
+    bool Full() const { return m_size >= m_room; }
 
     // Makes room for entries phrases; growing, the index at least doubles, and hashOf(token)
     // gives the hashes of the phrases it holds. False, with the index unchanged, when there is no
@@ -49,6 +51,7 @@ public:
             std::vector<Slot> old(capacity, 0);
             m_slots.swap(old);
             m_mask = m_slots.size() - 1;
+            m_room = std::uint64_t(m_slots.size()) * 7 / 10;
             const std::size_t mask = m_mask;
             for (const Slot slot : old) {
                 if (slot == 0)
@@ -92,6 +95,7 @@ public:
     {
         m_slots = {};
         m_mask = 0;
+        m_room = 0;
         m_size = 0;
     }
 
@@ -102,5 +106,6 @@ private:
     Slot m_tokenMask;
     std::vector<Slot> m_slots; // token + 1 below m_tokenBits (0: free), hash bits above
     std::size_t m_mask = 0;    // m_slots.size() - 1
+    std::uint64_t m_room = 0;  // phrases it holds at most, 70 % of the slots
     std::uint64_t m_size = 0;
 };

@@ -349,8 +349,8 @@ void TestExpansion::uniqueIndexGrowsAndFindsEquals()
 }
 
 // Repeats dropped while streaming and in the window's list, against a set of the phrases seen, on
-// runs of many blocks: the first of a repeat may be a keyword, a region phrase of an earlier
-// keyword or of the same one, and is built again from its place to be compared.
+// runs of thousands of phrases: the first of a repeat may be a keyword, a region phrase of an
+// earlier keyword or of the same one, and is found again from its place to be compared.
 void TestExpansion::dedupeMatchesASet_data()
 {
     QTest::addColumn<QStringList>("keywords");
@@ -567,8 +567,7 @@ void TestExpansion::cancelAndRefusal()
 {
     QFETCH(bool, dedupe);
     const ExpansionOptions options{dedupe, 0};
-    // Ten keywords of 36 phrases each: more than dropping repeats holds back at a time.
-    const QStringList keywords = u"a b c d e f g h i j"_qs.split(u' ');
+    const QStringList keywords{u"a"_qs, u"b"_qs, u"c"_qs};
     const QStringList templates{u"地域+主词"_qs};
 
     std::stop_source stop;
@@ -582,12 +581,7 @@ void TestExpansion::cancelAndRefusal()
         },
         stop.get_token(), options);
     QCOMPARE(cancelled, ExpansionEngine::Outcome::Cancelled);
-    // The keyword under way is finished, no further one is started; dropping repeats, the stream
-    // is behind generation by a few keywords.
-    QCOMPARE(seen % 36, 0);
-    QVERIFY(seen < 360);
-    if (!dedupe)
-        QCOMPARE(seen, 36);
+    QCOMPARE(seen, 36); // the keyword under way is finished, no further one is started
 
     int accepted = 0;
     const auto refused = ExpansionEngine::Generate(
