@@ -287,33 +287,34 @@ template <typename Take> auto EachPhrase(Take&& take)
 // Serves one maker, whose selections it follows.
 class PhraseBytes {
 public:
-    PhraseBytes(const ExportWriter& writer, const PhraseMaker& maker)
+    PhraseBytes(ExportWriter& writer, const PhraseMaker& maker)
         : m_writer(writer)
     {
         for (qsizetype e = 0; e < maker.Regions(); ++e)
             m_regions.push_back(Encoded(maker.Region(e), m_regionBytes));
     }
 
-    // Writes the line of the given entry of maker's selection, as writer.Write(maker.Make(entry))
-    // would.
-    Q_ALWAYS_INLINE void Write(ExportWriter& writer, PhraseMaker& maker, qsizetype entry)
+    // Writes the line of the given entry of maker's selection, as the writer's Write() of
+    // maker.Make(entry) would; true, as a sink that never stops a run.
+    Q_ALWAYS_INLINE bool operator()(PhraseMaker& maker, qsizetype entry)
     {
         if (maker.Selection() != m_loaded)
             Load(maker);
         if (maker.Units(entry) == 0)
-            return;
+            return true;
         const Segment* region = maker.Marks() > 0 ? &m_regions[size_t(entry)] : nullptr;
         if (!m_plain || (region && !region->plain)) {
-            writer.Write(maker.Make(entry));
-            return;
+            m_writer.Write(maker.Make(entry));
+            return true;
         }
-        char* out = writer.BeginLine(m_bytes + (region ? maker.Marks() * region->bytes : 0));
+        char* out = m_writer.BeginLine(m_bytes + (region ? maker.Marks() * region->bytes : 0));
         out = Copy(m_pieceBytes, m_pieces.front(), out);
         for (size_t i = 1; i < m_pieces.size(); ++i) {
             out = Copy(m_regionBytes, *region, out);
             out = Copy(m_pieceBytes, m_pieces[i], out);
         }
-        writer.EndLine(out);
+        m_writer.EndLine(out);
+        return true;
     }
 
 private:
@@ -375,7 +376,7 @@ private:
         std::memcpy(to, chunk, N);
     }
 
-    const ExportWriter& m_writer;
+    ExportWriter& m_writer;
     std::vector<char> m_regionBytes;
     std::vector<Segment> m_regions;
     std::vector<char> m_pieceBytes;
@@ -458,7 +459,8 @@ struct PlaceNumbers {
     // Every place of keywords keywords is below this; false when that overflows.
     bool Limit(qsizetype keywords, std::uint64_t& limit) const
     {
-        return !__builtin_mul_overflow(std::uint64_t(keywords), perKeyword, &limit);
+        limit = std::uint64_t(keywords) * perKeyword;
+        return keywords == 0 || limit / std::uint64_t(keywords) == perKeyword;
     }
 
     std::uint64_t perTemplate;
@@ -606,19 +608,10 @@ ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
 {
     const std::vector<QString> stripped = StripSeparators(templates);
     PhraseBytes bytes(writer, PhraseMaker(stripped, region));
-    if (options.dedupe) {
-        return GenerateUnique(
-            keywords, templates, stripped, region,
-            [&](PhraseMaker & maker, qsizetype entry) __attribute__((always_inline)) {
-                bytes.Write(writer, maker, entry);
-                return true;
-            },
-            stop, options);
-    }
+    if (options.dedupe)
+        return GenerateUnique(keywords, templates, stripped, region, bytes, stop, options);
     return Expand(keywords, stripped, region, EachPhrase([&](PhraseMaker& maker, qsizetype entry) {
-                      if (!maker.TooLong(entry, options.maxLength))
-                          bytes.Write(writer, maker, entry);
-                      return true;
+                      return maker.TooLong(entry, options.maxLength) || bytes(maker, entry);
                   }),
                   stop, [] { return true; });
 }
