@@ -36,16 +36,16 @@ public:
     // The pieces joined with with between them.
     void Join(const std::vector<QStringView>& pieces, QStringView with)
     {
-        qsizetype total = with.size() * qsizetype(pieces.size() - 1);
-        for (QStringView piece : pieces)
-            total += piece.size();
+        const QStringView* const piece = pieces.data();
+        const size_t n = pieces.size();
+        qsizetype total = with.size() * qsizetype(n - 1);
+        for (size_t i = 0; i < n; ++i)
+            total += piece[i].size();
         if (qsizetype(m_buffer.size()) < total)
             m_buffer.resize(size_t(total) * 2);
-        const QStringView* piece = pieces.data();
-        const QStringView* const end = piece + pieces.size();
-        char16_t* out = Copy(*piece, m_buffer.data());
-        while (++piece != end)
-            out = Copy(*piece, Copy(with, out));
+        char16_t* out = Copy(piece[0], m_buffer.data());
+        for (size_t i = 1; i < n; ++i)
+            out = Copy(piece[i], Copy(with, out));
         m_size = total;
     }
 
@@ -267,18 +267,6 @@ ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<Q
             return Outcome::SinkRefused;
     }
     return Outcome::Completed;
-}
-
-// A take for Expand that hands the phrases of a selection one by one to take(maker, entry).
-template <typename Take> auto EachPhrase(Take&& take)
-{
-    return [&take](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
-        for (qsizetype e = 0; e < n; ++e) {
-            if (!take(maker, e))
-                return false;
-        }
-        return true;
-    };
 }
 
 // The lines of a run's phrases put together from bytes: the regions are encoded once, the
@@ -595,10 +583,16 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
             [&](PhraseMaker& maker, qsizetype entry) { return sink(maker.Make(entry)); }, stop,
             options);
     }
-    return Expand(keywords, stripped, region, EachPhrase([&](PhraseMaker& maker, qsizetype entry) {
-                      return maker.TooLong(entry, options.maxLength) || sink(maker.Make(entry));
-                  }),
-                  stop, [] { return true; });
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!maker.TooLong(e, options.maxLength) && !sink(maker.Make(e)))
+                    return false;
+            }
+            return true;
+        },
+        stop, [] { return true; });
 }
 
 ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
@@ -610,10 +604,16 @@ ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
     PhraseBytes bytes(writer, PhraseMaker(stripped, region));
     if (options.dedupe)
         return GenerateUnique(keywords, templates, stripped, region, bytes, stop, options);
-    return Expand(keywords, stripped, region, EachPhrase([&](PhraseMaker& maker, qsizetype entry) {
-                      return maker.TooLong(entry, options.maxLength) || bytes(maker, entry);
-                  }),
-                  stop, [] { return true; });
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!maker.TooLong(e, options.maxLength))
+                    bytes(maker, e);
+            }
+            return true;
+        },
+        stop, [] { return true; });
 }
 
 ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywords,
@@ -635,18 +635,23 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
     // Repeats are dropped a keyword's phrases at a time, right after they were made, so the
     // lookups of a block are fetched ahead together.
     qsizetype blockStart = results.Size();
-    const Outcome outcome = Expand(keywords, StripSeparators(templates), region,
-                                   EachPhrase([&](PhraseMaker& maker, qsizetype entry) {
-                                       return maker.TooLong(entry, options.maxLength) ||
-                                              results.Append(maker.Make(entry));
-                                   }),
-                                   stop, [&] {
-                                       if (options.dedupe)
-                                           results.DedupeFrom(blockStart);
-                                       const qsizetype from = blockStart;
-                                       blockStart = results.Size();
-                                       return keywordDone(from);
-                                   });
+    const Outcome outcome = Expand(
+        keywords, StripSeparators(templates), region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!maker.TooLong(e, options.maxLength) && !results.Append(maker.Make(e)))
+                    return false;
+            }
+            return true;
+        },
+        stop,
+        [&] {
+            if (options.dedupe)
+                results.DedupeFrom(blockStart);
+            const qsizetype from = blockStart;
+            blockStart = results.Size();
+            return keywordDone(from);
+        });
     if (options.dedupe) // a run cut short within a keyword keeps no repeats either
         results.DedupeFrom(blockStart);
     results.ReleaseUniqueIndex();
