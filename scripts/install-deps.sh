@@ -14,7 +14,7 @@ packages=(
   libjsoncpp-dev libfmt-dev libsqlite3-dev sqlite3
   libzip-dev zip unzip libxlsxwriter-dev python3-openpyxl
   libcpp-httplib-dev
-  libbenchmark-dev doctest-dev
+  libbenchmark-dev doctest-dev time
   python3
   fonts-noto-cjk
   xvfb xauth imagemagick xdotool xclip trayer

@@ -1,5 +1,7 @@
 #include "ExpansionEngine.h"
 
+#include "ExportWriter.h"
+
 #include "RegionTable.h"
 #include "ResultList.h"
 #include "TextRules.h"
@@ -34,17 +36,16 @@ public:
     // The pieces joined with with between them.
     void Join(const std::vector<QStringView>& pieces, QStringView with)
     {
-        qsizetype total = with.size() * qsizetype(pieces.size() - 1);
-        for (QStringView piece : pieces)
-            total += piece.size();
+        const QStringView* const piece = pieces.data();
+        const size_t n = pieces.size();
+        qsizetype total = with.size() * qsizetype(n - 1);
+        for (size_t i = 0; i < n; ++i)
+            total += piece[i].size();
         if (qsizetype(m_buffer.size()) < total)
             m_buffer.resize(size_t(total) * 2);
-        char16_t* out = m_buffer.data();
-        out = Copy(pieces.front(), out);
-        for (size_t i = 1; i < pieces.size(); ++i) {
-            out = Copy(with, out);
-            out = Copy(pieces[i], out);
-        }
+        char16_t* out = Copy(piece[0], m_buffer.data());
+        for (size_t i = 1; i < n; ++i)
+            out = Copy(piece[i], Copy(with, out));
         m_size = total;
     }
 
@@ -123,42 +124,144 @@ qsizetype ExpansionEngine::CharacterCount(QStringView text)
 
 namespace {
 
-// Every phrase of a run, in generation order, handed to take; false from take stops the run.
+// Builds the phrases of one keyword and template at a time: the template with the keyword put
+// in, split at its region marks; a phrase is these pieces with a region between each two. Its
+// length in units and characters follows from theirs, so it need not be built to be measured.
+class PhraseMaker {
+public:
+    PhraseMaker(const std::vector<QString>& stripped, const RegionChoice& region)
+        : m_stripped(stripped)
+        , m_regionList(RegionList(region))
+        , m_single(region.SingleRegion())
+    {
+        for (qsizetype e = 0; e < Regions(); ++e) {
+            m_regionUnits.push_back(Region(e).size());
+            m_regionCharacters.push_back(ExpansionEngine::CharacterCount(Region(e)));
+        }
+    }
+
+    // How many regions there are to put in, and so the most phrases a template yields.
+    qsizetype Regions() const { return m_regionList ? m_regionList->size() : 1; }
+    QStringView Region(qsizetype entry) const
+    {
+        return m_regionList ? QStringView((*m_regionList)[entry]) : QStringView(m_single);
+    }
+
+    // Readies template templ (counted from 1; 0 stands for the keyword alone) with keyword;
+    // returns how many phrases they yield.
+    qsizetype Select(const QString& keyword, qsizetype templ)
+    {
+        if (templ == 0) {
+            m_byRegion.assign(1, QStringView(keyword));
+        } else {
+            // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
+            SplitAtMark(m_byKeyword, m_stripped[size_t(templ - 1)], kKeywordMark);
+            m_withKeyword.Join(m_byKeyword, keyword);
+            SplitAtMark(m_byRegion, m_withKeyword.View(), kRegionMark);
+        }
+        m_marks = qsizetype(m_byRegion.size()) - 1;
+        m_piecesUnits = 0;
+        for (const QStringView piece : m_byRegion)
+            m_piecesUnits += piece.size();
+        m_piecesCharacters = -1; // counted when a length limit asks
+        ++m_selection;
+        return m_regionList && m_marks > 0 ? m_regionList->size() : 1;
+    }
+
+    // Counts the selections made, so that what was derived from one can tell it is out of date.
+    std::uint64_t Selection() const { return m_selection; }
+    const std::vector<QStringView>& Pieces() const { return m_byRegion; }
+    qsizetype Marks() const { return m_marks; }
+
+    qsizetype Units(qsizetype entry) const
+    {
+        return m_piecesUnits + (m_marks > 0 ? m_marks * m_regionUnits[size_t(entry)] : 0);
+    }
+    // Whether the phrase has more characters than maxLength, when that is above 0.
+    bool TooLong(qsizetype entry, int maxLength)
+    {
+        if (maxLength <= 0)
+            return false;
+        if (m_piecesCharacters < 0) {
+            m_piecesCharacters = 0;
+            for (const QStringView piece : m_byRegion)
+                m_piecesCharacters += ExpansionEngine::CharacterCount(piece);
+        }
+        return m_piecesCharacters +
+                   (m_marks > 0 ? m_marks * m_regionCharacters[size_t(entry)] : 0) >
+               maxLength;
+    }
+
+    // The phrase of the given entry of what was selected last.
+    Q_ALWAYS_INLINE QStringView Make(qsizetype entry)
+    {
+        if (m_marks == 0)
+            return m_byRegion.front();
+        m_phrase.Join(m_byRegion, Region(entry));
+        return m_phrase.View();
+    }
+
+    // Whether Make(entry) would equal phrase; compares the pieces as they are, so it builds and
+    // writes nothing.
+    bool Matches(qsizetype entry, QStringView phrase) const
+    {
+        if (phrase.size() != Units(entry))
+            return false;
+        const QStringView region = m_marks > 0 ? Region(entry) : QStringView();
+        qsizetype at = 0;
+        for (size_t i = 0; i < m_byRegion.size(); ++i) {
+            if (i > 0) {
+                if (!Equal(phrase.sliced(at, region.size()), region))
+                    return false;
+                at += region.size();
+            }
+            if (!Equal(phrase.sliced(at, m_byRegion[i].size()), m_byRegion[i]))
+                return false;
+            at += m_byRegion[i].size();
+        }
+        return true;
+    }
+
+private:
+    // Texts of equal length; a call-free compare, as these are a few characters long.
+    static bool Equal(QStringView a, QStringView b)
+    {
+        return std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+    }
+
+    const std::vector<QString>& m_stripped;
+    const QStringList* m_regionList;
+    const QString m_single;
+    std::vector<qsizetype> m_regionUnits;
+    std::vector<qsizetype> m_regionCharacters;
+    std::vector<QStringView> m_byKeyword;
+    std::vector<QStringView> m_byRegion;
+    qsizetype m_marks = 0;
+    qsizetype m_piecesUnits = 0;
+    qsizetype m_piecesCharacters = 0;
+    std::uint64_t m_selection = 0;
+    Phrase m_withKeyword;
+    Phrase m_phrase;
+};
+
+// Every phrase of a run, in generation order, a selection at a time: take(maker, keyword,
+// template, n) finds the n phrases of a keyword and template selected in maker; template 0 is the
+// keyword itself, else one after the template's index. False from take stops the run. The place
+// goes as numbers, not a struct: passed on the stack to a take that is not inlined, a struct cost
+// more than the whole lookup of a repeat.
 template <typename Take, typename KeywordDone>
-ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& templates,
+ExpansionEngine::Outcome Expand(const QStringList& keywords, const std::vector<QString>& stripped,
                                 const RegionChoice& region, Take&& take, std::stop_token stop,
                                 KeywordDone&& keywordDone)
 {
     using Outcome = ExpansionEngine::Outcome;
-    const std::vector<QString> stripped = StripSeparators(templates);
-    const QStringList* regionList = RegionList(region);
-    const QString single = region.SingleRegion();
-
-    std::vector<QStringView> byKeyword;
-    std::vector<QStringView> byRegion;
-    Phrase withKeyword;
-    Phrase phrase;
-    for (const QString& keyword : keywords) {
+    PhraseMaker maker(stripped, region);
+    for (qsizetype k = 0; k < keywords.size(); ++k) {
         if (stop.stop_requested())
             return Outcome::Cancelled;
-        if (!take(keyword))
-            return Outcome::SinkRefused;
-        for (const QString& t : stripped) {
-            // The keyword goes in first, so a keyword containing "地域" acts as the placeholder.
-            SplitAtMark(byKeyword, t, kKeywordMark);
-            withKeyword.Join(byKeyword, keyword);
-            SplitAtMark(byRegion, withKeyword.View(), kRegionMark);
-            const bool hasRegion = byRegion.size() > 1;
-            if (regionList && hasRegion) {
-                for (const QString& entry : *regionList) {
-                    phrase.Join(byRegion, entry);
-                    if (!take(phrase.View()))
-                        return Outcome::SinkRefused;
-                }
-            } else if (!take(hasRegion ? (phrase.Join(byRegion, single), phrase.View())
-                                       : withKeyword.View())) {
+        for (qsizetype t = 0; t <= qsizetype(stripped.size()); ++t) {
+            if (!take(maker, k, t, maker.Select(keywords[k], t)))
                 return Outcome::SinkRefused;
-            }
         }
         if (!keywordDone())
             return Outcome::SinkRefused;
@@ -166,18 +269,304 @@ ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& 
     return Outcome::Completed;
 }
 
-template <typename Take>
-ExpansionEngine::Outcome Expand(const QStringList& keywords, const QStringList& templates,
-                                const RegionChoice& region, Take&& take, std::stop_token stop)
+// The lines of a run's phrases put together from bytes: the regions are encoded once, the
+// pieces of a selection once, and a phrase's line is their bytes in turn. A phrase that the
+// writer quotes, or that a surrogate pair may span two pieces of, goes through the writer whole.
+// Serves one maker, whose selections it follows.
+class PhraseBytes {
+public:
+    PhraseBytes(ExportWriter& writer, const PhraseMaker& maker)
+        : m_writer(writer)
+    {
+        for (qsizetype e = 0; e < maker.Regions(); ++e)
+            m_regions.push_back(Encoded(maker.Region(e), m_regionBytes));
+    }
+
+    // Writes the line of the given entry of maker's selection, as the writer's Write() of
+    // maker.Make(entry) would; true, as a sink that never stops a run.
+    Q_ALWAYS_INLINE bool operator()(PhraseMaker& maker, qsizetype entry)
+    {
+        if (maker.Selection() != m_loaded)
+            Load(maker);
+        if (maker.Units(entry) == 0)
+            return true;
+        const Segment* region = maker.Marks() > 0 ? &m_regions[size_t(entry)] : nullptr;
+        if (!m_plain || (region && !region->plain)) {
+            m_writer.Write(maker.Make(entry));
+            return true;
+        }
+        char* out = m_writer.BeginLine(m_bytes + (region ? maker.Marks() * region->bytes : 0));
+        out = Copy(m_pieceBytes, m_pieces.front(), out);
+        for (size_t i = 1; i < m_pieces.size(); ++i) {
+            out = Copy(m_regionBytes, *region, out);
+            out = Copy(m_pieceBytes, m_pieces[i], out);
+        }
+        m_writer.EndLine(out);
+        return true;
+    }
+
+private:
+    struct Segment {
+        qsizetype offset; // of the bytes in their buffer
+        qsizetype bytes;
+        bool plain; // joins others as its bytes do, and needs no quotes
+    };
+
+    void Load(const PhraseMaker& maker)
+    {
+        m_pieceBytes.clear();
+        m_pieces.clear();
+        m_bytes = 0;
+        m_plain = true;
+        for (const QStringView piece : maker.Pieces()) {
+            m_pieces.push_back(Encoded(piece, m_pieceBytes));
+            m_bytes += m_pieces.back().bytes;
+            m_plain = m_plain && m_pieces.back().plain;
+        }
+        m_loaded = maker.Selection();
+    }
+
+    Segment Encoded(QStringView text, std::vector<char>& into) const
+    {
+        const qsizetype offset = qsizetype(into.size());
+        into.resize(into.size() + size_t(ExportWriter::kMaxBytesPerUnit * text.size()));
+        const qsizetype bytes =
+            m_writer.Encode(text, into.data() + offset) - (into.data() + offset);
+        into.resize(size_t(offset + bytes));
+        const bool pairEdge =
+            !text.isEmpty() && (text.front().isLowSurrogate() || text.back().isHighSurrogate());
+        return {offset, bytes, !pairEdge && !m_writer.Quoted(text)};
+    }
+
+    // The segments are a few bytes long: moves of fixed sizes, overlapping at the end, cost less
+    // than a call of memcpy.
+    static char* Copy(const std::vector<char>& from, const Segment& s, char* out)
+    {
+        const char* src = from.data() + s.offset;
+        const qsizetype n = s.bytes;
+        if (n >= 8) {
+            for (qsizetype at = 0; at + 8 < n; at += 8)
+                Move<8>(out + at, src + at);
+            Move<8>(out + n - 8, src + n - 8);
+        } else if (n >= 4) {
+            Move<4>(out, src);
+            Move<4>(out + n - 4, src + n - 4);
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = src[i];
+        }
+        return out + n;
+    }
+    template <int N> static void Move(char* to, const char* from)
+    {
+        char chunk[N];
+        std::memcpy(chunk, from, N);
+        std::memcpy(to, chunk, N);
+    }
+
+    ExportWriter& m_writer;
+    std::vector<char> m_regionBytes;
+    std::vector<Segment> m_regions;
+    std::vector<char> m_pieceBytes;
+    std::vector<Segment> m_pieces;
+    qsizetype m_bytes = 0; // of the pieces together
+    bool m_plain = true;   // every piece
+    std::uint64_t m_loaded = 0;
+};
+
+// Hashes of a selection's phrases that come from hashes of their pieces and regions, so that no
+// phrase is built to be looked up: a polynomial over the UTF-16 units, whose value for a text put
+// together follows from its parts' values and lengths, then mixed for the index. Serves one
+// maker, whose selections it follows.
+class PhraseHashes {
+public:
+    explicit PhraseHashes(const PhraseMaker& maker)
+    {
+        for (qsizetype e = 0; e < maker.Regions(); ++e)
+            m_regions.push_back(Poly::Of(maker.Region(e)));
+    }
+
+    Q_ALWAYS_INLINE std::uint64_t Of(const PhraseMaker& maker, qsizetype entry)
+    {
+        if (maker.Selection() != m_loaded) {
+            m_pieces.clear();
+            for (const QStringView piece : maker.Pieces())
+                m_pieces.push_back(Poly::Of(piece));
+            m_loaded = maker.Selection();
+        }
+        const Poly* piece = m_pieces.data();
+        const Poly* const end = piece + m_pieces.size();
+        std::uint64_t h = piece->value;
+        if (++piece != end) {
+            const Poly& region = m_regions[size_t(entry)];
+            for (; piece != end; ++piece)
+                h = (h * region.scale + region.value) * piece->scale + piece->value;
+        }
+        // Mixed, so that both ends of the hash depend on every unit.
+        h ^= h >> 32;
+        h *= 0xD6E8FEB86659FD93ull;
+        return h ^ (h >> 29);
+    }
+
+private:
+    struct Poly {
+        static constexpr std::uint64_t kBase = 0x9E3779B97F4A7C15ull;
+        std::uint64_t value = 0;
+        std::uint64_t scale = 1; // kBase to the power of the length
+
+        static Poly Of(QStringView text)
+        {
+            Poly p;
+            for (const QChar c : text) {
+                p.value = p.value * kBase + c.unicode();
+                p.scale *= kBase;
+            }
+            return p;
+        }
+    };
+
+    std::vector<Poly> m_regions;
+    std::vector<Poly> m_pieces;
+    std::uint64_t m_loaded = 0;
+};
+
+// Numbers the places of a run keyword by keyword, template by template, with room for the most
+// entries a template yields, so that a number tells its keyword, template and entry again.
+struct PlaceNumbers {
+    PlaceNumbers(const std::vector<QString>& stripped, const RegionChoice& region)
+        : perTemplate(
+              std::uint64_t(std::max<qsizetype>(PhraseMaker(stripped, region).Regions(), 1)))
+        , perKeyword((stripped.size() + 1) * perTemplate)
+    {
+    }
+    std::uint64_t Of(qsizetype keyword, qsizetype templ, qsizetype entry) const
+    {
+        return std::uint64_t(keyword) * perKeyword + std::uint64_t(templ) * perTemplate +
+               std::uint64_t(entry);
+    }
+    // Every place of keywords keywords is below this; false when that overflows.
+    bool Limit(qsizetype keywords, std::uint64_t& limit) const
+    {
+        limit = std::uint64_t(keywords) * perKeyword;
+        return keywords == 0 || limit / std::uint64_t(keywords) == perKeyword;
+    }
+
+    std::uint64_t perTemplate;
+    std::uint64_t perKeyword;
+};
+
+// A maker that selects the place it is asked for, keeping its selection while the keyword and
+// template stay the same.
+class PlaceMaker {
+public:
+    PlaceMaker(const QStringList& keywords, const std::vector<QString>& stripped,
+               const RegionChoice& region, const PlaceNumbers& places)
+        : m_keywords(keywords)
+        , m_places(places)
+        , m_maker(stripped, region)
+    {
+    }
+
+    // Selects the place's keyword and template; returns its entry.
+    qsizetype At(std::uint64_t place)
+    {
+        Select(qsizetype(place / m_places.perKeyword),
+               qsizetype(place % m_places.perKeyword / m_places.perTemplate));
+        return qsizetype(place % m_places.perTemplate);
+    }
+    void Select(qsizetype keyword, qsizetype templ)
+    {
+        const std::uint64_t selection = m_places.Of(keyword, templ, 0);
+        if (selection != m_selected) {
+            m_maker.Select(m_keywords[keyword], templ);
+            m_selected = selection;
+        }
+    }
+    PhraseMaker& Maker() { return m_maker; }
+
+private:
+    const QStringList& m_keywords;
+    const PlaceNumbers& m_places;
+    PhraseMaker m_maker;
+    std::uint64_t m_selected = ~std::uint64_t(0);
+};
+
+// The phrases of a run without repeats, each handed to handOn(maker, entry) with maker selected
+// for it. An index of the places of the phrases kept so far tells the repeats: a phrase's hash
+// comes from its pieces', and an earlier phrase is compared where its pieces stand, so the run
+// neither holds a copy of what it yielded nor builds a phrase to look it up. The index slots of a
+// selection's phrases are asked for together before the first lookup, instead of each lookup
+// waiting on its own.
+template <typename Slot, typename HandOn>
+ExpansionEngine::Outcome
+GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripped,
+                 const RegionChoice& region, HandOn&& handOn, std::stop_token stop,
+                 const ExpansionOptions& options, const PlaceNumbers& places,
+                 std::uint64_t placeLimit, std::uint64_t mostKept)
 {
-    return Expand(keywords, templates, region, std::forward<Take>(take), stop, [] { return true; });
+    using Outcome = ExpansionEngine::Outcome;
+    PlaceMaker recall(keywords, stripped, region, places); // the earlier phrases compared
+    PhraseHashes hashes(recall.Maker());
+    PhraseHashes recallHashes(recall.Maker());
+    PhraseIndex<Slot> kept(placeLimit);
+    const auto hashAt = [&](std::uint64_t place) {
+        const qsizetype entry = recall.At(place);
+        return recallHashes.Of(recall.Maker(), entry);
+    };
+    if (!kept.Reserve(mostKept, hashAt))
+        return Outcome::SinkRefused;
+
+    std::vector<std::uint64_t> selectionHashes(size_t(places.perTemplate));
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype keyword, qsizetype templ, qsizetype n) {
+            const std::uint64_t first = places.Of(keyword, templ, 0);
+            for (qsizetype e = 0; e < n; ++e) {
+                selectionHashes[size_t(e)] = hashes.Of(maker, e);
+                kept.Prefetch(selectionHashes[size_t(e)]);
+            }
+            for (qsizetype e = 0; e < n; ++e) {
+                if (maker.TooLong(e, options.maxLength))
+                    continue;
+                // Room was made for every phrase the run may keep; this holds if that fell short.
+                if (kept.Full() && !kept.Reserve(kept.Size() + 1, hashAt))
+                    return false;
+                const auto isAt = [&](std::uint64_t earlier) {
+                    const qsizetype at = recall.At(earlier);
+                    return recall.Maker().Matches(at, maker.Make(e));
+                };
+                if (kept.Insert(selectionHashes[size_t(e)], first + std::uint64_t(e), isAt) &&
+                    !handOn(maker, e))
+                    return false;
+            }
+            return true;
+        },
+        stop, [] { return true; });
 }
 
-bool TooLong(QStringView phrase, int maxLength)
+// Runs GenerateUniqueIn with the index's smaller slots when the places of the run fit them, and
+// room for every phrase the run may keep.
+template <typename HandOn>
+ExpansionEngine::Outcome GenerateUnique(const QStringList& keywords, const QStringList& templates,
+                                        const std::vector<QString>& stripped,
+                                        const RegionChoice& region, HandOn&& handOn,
+                                        std::stop_token stop, const ExpansionOptions& options)
 {
-    // Most phrases are far shorter than any limit; only a close one is counted.
-    return maxLength > 0 && phrase.size() > maxLength &&
-           ExpansionEngine::CharacterCount(phrase) > maxLength;
+    const PlaceNumbers places(stripped, region);
+    std::uint64_t placeLimit = 0;
+    if (!places.Limit(keywords.size(), placeLimit))
+        return ExpansionEngine::Outcome::SinkRefused;
+    const std::uint64_t mostKept =
+        ExpansionEngine::Measure(keywords, templates, region, options).results;
+    if (PhraseIndex<std::uint32_t>::Fits(placeLimit)) {
+        return GenerateUniqueIn<std::uint32_t>(keywords, stripped, region, handOn, stop, options,
+                                               places, placeLimit, mostKept);
+    }
+    if (PhraseIndex<std::uint64_t>::Fits(placeLimit)) {
+        return GenerateUniqueIn<std::uint64_t>(keywords, stripped, region, handOn, stop, options,
+                                               places, placeLimit, mostKept);
+    }
+    return ExpansionEngine::Outcome::SinkRefused;
 }
 
 } // namespace
@@ -187,27 +576,44 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
                                                    const RegionChoice& region, const Sink& sink,
                                                    std::stop_token stop, const Options& options)
 {
-    if (!options.dedupe) {
-        return Expand(
-            keywords, templates, region,
-            [&](QStringView phrase) { return TooLong(phrase, options.maxLength) || sink(phrase); },
-            stop);
+    const std::vector<QString> stripped = StripSeparators(templates);
+    if (options.dedupe) {
+        return GenerateUnique(
+            keywords, templates, stripped, region,
+            [&](PhraseMaker& maker, qsizetype entry) { return sink(maker.Make(entry)); }, stop,
+            options);
     }
-    // A stream has nowhere to look repeats up: the phrases kept so far are held here, and each
-    // keyword's new ones go on to the sink once its repeats are dropped.
-    ResultList seen;
-    seen.Reserve(
-        qsizetype(std::min<std::uint64_t>(Measure(keywords, templates, region, options).results,
-                                          ResultList::kMaxPhrases)),
-        0);
-    bool refused = false;
-    const Outcome outcome =
-        GenerateInto(keywords, templates, region, seen, options, stop, [&](qsizetype from) {
-            for (qsizetype i = from; i < seen.Size() && !refused; ++i)
-                refused = !sink(seen.At(i));
-            return !refused;
-        });
-    return refused ? Outcome::SinkRefused : outcome;
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!maker.TooLong(e, options.maxLength) && !sink(maker.Make(e)))
+                    return false;
+            }
+            return true;
+        },
+        stop, [] { return true; });
+}
+
+ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
+                                                const QStringList& templates,
+                                                const RegionChoice& region, ExportWriter& writer,
+                                                const Options& options, std::stop_token stop)
+{
+    const std::vector<QString> stripped = StripSeparators(templates);
+    PhraseBytes bytes(writer, PhraseMaker(stripped, region));
+    if (options.dedupe)
+        return GenerateUnique(keywords, templates, stripped, region, bytes, stop, options);
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!maker.TooLong(e, options.maxLength))
+                    bytes(maker, e);
+            }
+            return true;
+        },
+        stop, [] { return true; });
 }
 
 ExpansionEngine::Outcome ExpansionEngine::GenerateInto(const QStringList& keywords,
@@ -230,9 +636,13 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
     // lookups of a block are fetched ahead together.
     qsizetype blockStart = results.Size();
     const Outcome outcome = Expand(
-        keywords, templates, region,
-        [&](QStringView phrase) {
-            return TooLong(phrase, options.maxLength) || results.Append(phrase);
+        keywords, StripSeparators(templates), region,
+        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!maker.TooLong(e, options.maxLength) && !results.Append(maker.Make(e)))
+                    return false;
+            }
+            return true;
         },
         stop,
         [&] {

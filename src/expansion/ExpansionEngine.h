@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QStringView>
 
+class ExportWriter;
 class ResultList;
 
 // What an expansion run leaves out, decided while it generates. Off by default: the run then
@@ -42,6 +43,12 @@ public:
     static Outcome Generate(const QStringList& keywords, const QStringList& templates,
                             const RegionChoice& region, const Sink& sink, std::stop_token stop = {},
                             const Options& options = {});
+
+    // The same into writer.Write(), but most lines are put together from the encodings of the
+    // pieces a phrase is made of, so those phrases are neither built nor encoded one by one.
+    static Outcome Write(const QStringList& keywords, const QStringList& templates,
+                         const RegionChoice& region, ExportWriter& writer,
+                         const Options& options = {}, std::stop_token stop = {});
 
     // The same into a result list. With dedupe the list's own phrases tell the repeats, so the
     // run keeps no second copy of them.

@@ -1,13 +1,33 @@
 #include "ExportWriter.h"
 
 #include "Gbk.h"
+#include "Utf8.h"
+
+#include <QFileDevice>
+
+#include <algorithm>
+#include <cstdint>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
 constexpr qsizetype kBufferSize = 1 << 20;
+static_assert(ExportWriter::kMaxBytesPerUnit ==
+              std::max(Gbk::kMaxBytesPerUnit, Utf8::kMaxBytesPerUnit));
 
-// The most bytes one UTF-16 code unit takes: two in GBK, three in UTF-8.
-constexpr qsizetype kMaxBytesPerUnit = 3;
+bool NeedsQuotes(QStringView phrase)
+{
+    // A comma, a quote, CR and LF all lie below 64, so one mask finds them without a branch.
+    constexpr std::uint64_t kSpecial =
+        (1ull << ',') | (1ull << '"') | (1ull << '\r') | (1ull << '\n');
+    std::uint64_t hit = 0;
+    for (const QChar c : phrase)
+        hit |= c.unicode() < 64 ? (kSpecial >> c.unicode()) & 1 : 0;
+    return hit != 0;
+}
 
 } // namespace
 
@@ -29,19 +49,37 @@ void ExportWriter::Write(QStringView phrase)
 {
     if (phrase.isEmpty())
         return;
-    if (m_layout == Layout::Csv && (phrase.contains(u',') || phrase.contains(u'"') ||
-                                    phrase.contains(u'\r') || phrase.contains(u'\n'))) {
-        QString quoted = phrase.toString();
-        quoted.replace(u'"', QStringLiteral("\"\""));
-        Append(u'"' + quoted + u'"');
-        return;
-    }
-    Append(phrase);
+    if (Quoted(phrase))
+        WriteQuoted(phrase);
+    else
+        Append(phrase);
+}
+
+bool ExportWriter::Quoted(QStringView phrase) const
+{
+    return m_layout == Layout::Csv && NeedsQuotes(phrase);
+}
+
+char* ExportWriter::Encode(QStringView text, char* dst) const
+{
+    return m_encoding == Encoding::Gbk ? Gbk::EncodeTo(text, dst) : Utf8::EncodeTo(text, dst);
+}
+
+void ExportWriter::WriteQuoted(QStringView phrase)
+{
+    QString quoted = phrase.toString();
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    Append(u'"' + quoted + u'"');
 }
 
 void ExportWriter::Append(QStringView phrase)
 {
-    const qsizetype needed = kMaxBytesPerUnit * phrase.size() + 2;
+    EndLine(Encode(phrase, BeginLine(kMaxBytesPerUnit * phrase.size())));
+}
+
+char* ExportWriter::BeginLine(qsizetype bytes)
+{
+    const qsizetype needed = bytes + 2;
     if (m_used + needed > m_capacity) {
         Flush();
         if (needed > m_capacity) {
@@ -49,16 +87,14 @@ void ExportWriter::Append(QStringView phrase)
             m_capacity = needed;
         }
     }
-    char* dst = m_buffer.get() + m_used;
-    if (m_encoding == Encoding::Gbk) {
-        dst = Gbk::EncodeTo(phrase, dst);
-    } else {
-        const QByteArray utf8 = phrase.toUtf8();
-        dst = std::copy(utf8.cbegin(), utf8.cend(), dst);
-    }
-    *dst++ = '\r';
-    *dst++ = '\n';
-    m_used = dst - m_buffer.get();
+    return m_buffer.get() + m_used;
+}
+
+void ExportWriter::EndLine(char* end)
+{
+    *end++ = '\r';
+    *end++ = '\n';
+    m_used = end - m_buffer.get();
 }
 
 void ExportWriter::Flush()
@@ -66,6 +102,18 @@ void ExportWriter::Flush()
     if (m_used > 0 && m_device.write(m_buffer.get(), m_used) != m_used)
         m_failed = true;
     m_used = 0;
+#ifdef Q_OS_LINUX
+    // The disk starts on what is written while the rest is made, so that the sync that ends a
+    // durable write waits for the last pieces only. A pipe or a device refuses; that is fine.
+    auto* file = qobject_cast<QFileDevice*>(&m_device);
+    if (file && !m_failed && !file->flush())
+        m_failed = true;
+    if (file && !m_failed) {
+        const qint64 end = file->pos();
+        ::sync_file_range(file->handle(), m_synced, end - m_synced, SYNC_FILE_RANGE_WRITE);
+        m_synced = end;
+    }
+#endif
 }
 
 bool ExportWriter::Finish()

@@ -21,10 +21,22 @@ public:
 
     // Empty phrases are skipped.
     void Write(QStringView phrase);
+
+    // For a phrase put together from encoded pieces: Encode() encodes a text as Write() would,
+    // to dst with room for kMaxBytesPerUnit bytes a unit, without quotes or line end; Quoted()
+    // tells whether Write() puts a phrase in quotes, which such a phrase must not need.
+    // BeginLine() gives room for that many bytes, EndLine() ends the phrase's line at end.
+    static constexpr qsizetype kMaxBytesPerUnit = 3;
+    char* Encode(QStringView text, char* dst) const;
+    bool Quoted(QStringView phrase) const;
+    char* BeginLine(qsizetype bytes);
+    void EndLine(char* end);
     // Writes what is buffered; false when anything failed to write.
     bool Finish();
 
 private:
+    // Apart, so that the common path builds no string.
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE void WriteQuoted(QStringView phrase);
     void Append(QStringView text);
     void Flush();
 
@@ -34,5 +46,6 @@ private:
     std::unique_ptr<char[]> m_buffer;
     qsizetype m_capacity;
     qsizetype m_used = 0;
+    qint64 m_synced = 0; // bytes handed to the disk already
     bool m_failed = false;
 };

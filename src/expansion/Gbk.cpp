@@ -1,91 +1,16 @@
 #include "Gbk.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "UnitTable.h"
 
-#include <array>
-#include <atomic>
-#include <cstdint>
-#include <mutex>
+#include <QStringDecoder>
 
 namespace {
 
-// Encoding runs over every exported phrase, so each BMP character's GBK form is looked up from
-// the ICU codec once, on first use, and kept in a table. An entry packs the bytes (first byte
-// lowest) and their count (0 to 2) above them; the codec writes nothing for a few format
-// characters such as the soft hyphen. Entries are atomics, so concurrent exports may fill the
-// same entry with the same value.
-class EncodeTable {
-public:
-    EncodeTable()
-    {
-        for (char32_t c = 0; c < 0x10000; ++c)
-            m_table[c].store(c < 0x80 ? Pack(std::uint8_t(c), 0, 1) : kUnknown,
-                             std::memory_order_relaxed);
-    }
-
-    // dst has room for 2 * text.size() bytes. Every character stores two bytes and advances by
-    // its count, which never writes past that room.
-    char* EncodeTo(QStringView text, char* dst)
-    {
-        const char16_t* src = text.utf16();
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t c = src[i];
-            std::uint32_t e = m_table[c].load(std::memory_order_relaxed);
-            if (e == kUnknown) {
-                if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
-                    *dst++ = '?'; // a character beyond the BMP has no GBK form
-                    ++i;
-                    continue;
-                }
-                e = LookUp(c);
-            }
-            dst[0] = char(e & 0xFF);
-            dst[1] = char((e >> 8) & 0xFF);
-            dst += e >> 16;
-        }
-        return dst;
-    }
-
-private:
-    static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
-
-    static constexpr std::uint32_t Pack(std::uint8_t first, std::uint8_t second, unsigned count)
-    {
-        return first | (std::uint32_t(second) << 8) | (count << 16);
-    }
-
-    std::uint32_t LookUp(char16_t c)
-    {
-        // A lone surrogate is not cached: the same unit may be half of a valid pair elsewhere.
-        if (QChar::isSurrogate(c))
-            return Pack('?', 0, 1);
-        QByteArray bytes;
-        {
-            std::lock_guard lock(m_mutex);
-            bytes = m_encoder.encode(QStringView(&c, 1));
-            m_encoder.resetState();
-        }
-        std::uint32_t e = Pack(0, 0, 0);
-        if (bytes.size() == 1)
-            e = Pack(std::uint8_t(bytes[0]), 0, 1);
-        else if (bytes.size() == 2)
-            e = Pack(std::uint8_t(bytes[0]), std::uint8_t(bytes[1]), 2);
-        m_table[c].store(e, std::memory_order_relaxed);
-        return e;
-    }
-
-    std::array<std::atomic<std::uint32_t>, 0x10000> m_table;
-    std::mutex m_mutex;
-    QStringEncoder m_encoder{"GBK"};
+// Encoding runs over every exported phrase, so each unit is one lookup; made at build time from
+// the codec that Decode() uses.
+constexpr std::uint32_t kUnits[0x10000] = {
+#include "GbkUnits.inc"
 };
-
-EncodeTable& Table()
-{
-    static EncodeTable table;
-    return table;
-}
 
 } // namespace
 
@@ -101,13 +26,17 @@ QByteArray Encode(QStringView text)
 void EncodeAppend(QStringView text, QByteArray& out)
 {
     const qsizetype start = out.size();
-    out.resize(start + 2 * text.size());
-    out.resize(Table().EncodeTo(text, out.data() + start) - out.constData());
+    out.resize(start + kMaxBytesPerUnit * text.size());
+    out.resize(EncodeTo(text, out.data() + start) - out.constData());
 }
 
 char* EncodeTo(QStringView text, char* dst)
 {
-    return Table().EncodeTo(text, dst);
+    // A character beyond the basic plane has no GBK form.
+    return UnitTable::Encode<2>(kUnits, text, dst, [](char32_t, char* out) {
+        *out = '?';
+        return out + 1;
+    });
 }
 
 QString Decode(QByteArrayView bytes)

@@ -10,10 +10,13 @@
 // Windows system. Characters the code page cannot represent become '?'.
 namespace Gbk {
 
+constexpr qsizetype kMaxBytesPerUnit = 2;
+
 QByteArray Encode(QStringView text);
 // Appends the encoding of text to out; cheaper than Encode() in loops.
 void EncodeAppend(QStringView text, QByteArray& out);
-// Writes the encoding of text to dst, which has room for 2 * text.size() bytes; returns the end.
+// Writes the encoding of text to dst, which has room for kMaxBytesPerUnit * text.size() bytes;
+// returns the end.
 char* EncodeTo(QStringView text, char* dst);
 // Every byte that is not part of a GBK character, also an unfinished one at the end, becomes a
 // replacement character (U+FFFD); a line feed always stands for itself.

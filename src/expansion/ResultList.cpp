@@ -39,8 +39,7 @@ bool ResultList::Append(QStringView phrase) noexcept
 
 void ResultList::ReleaseUniqueIndex()
 {
-    m_index = {};
-    m_indexed = 0;
+    m_unique.Clear();
     m_blockHashes = {};
 }
 
@@ -68,40 +67,16 @@ std::uint64_t ResultList::Hash(QStringView phrase)
     return h ^ (h >> 32);
 }
 
-bool ResultList::GrowIndex(std::size_t wanted)
-{
-    // Sized from the expected count when known, so a run rarely grows it.
-    wanted = std::max<std::size_t>({16, wanted, m_reservedPhrases, m_indexed * 2});
-    std::size_t capacity = 16;
-    while (capacity * 7 < wanted * 10)
-        capacity *= 2;
-    if (capacity <= m_index.size())
-        capacity = m_index.size() * 2;
-    try {
-        std::vector<std::uint32_t> index(capacity, 0);
-        m_index.swap(index);
-        const std::size_t mask = m_index.size() - 1;
-        for (std::uint32_t slot : index) {
-            if (slot == 0)
-                continue;
-            std::size_t s = std::size_t(Hash(At((slot & kRowMask) - 1))) & mask;
-            while (m_index[s] != 0)
-                s = (s + 1) & mask;
-            m_index[s] = slot;
-        }
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
 void ResultList::DedupeFrom(qsizetype first)
 {
     const qsizetype last = Size();
     if (first >= last)
         return;
     const std::size_t block = std::size_t(last - first);
-    if ((m_indexed + block) * 10 > m_index.size() * 7 && !GrowIndex(m_indexed + block)) {
+    // Sized from the expected count when known, so a run rarely grows it.
+    const auto rowHash = [this](std::uint64_t row) { return Hash(At(qsizetype(row))); };
+    if (!m_unique.Reserve(std::max<std::uint64_t>(m_unique.Size() + block, m_reservedPhrases),
+                          rowHash)) {
         // Without room for the index the block stays as it is, repeats included.
         return;
     }
@@ -112,40 +87,29 @@ void ResultList::DedupeFrom(qsizetype first)
     }
     // The block's slots are asked for while its hashes are made, so they are at hand when the
     // lookups run.
-    const std::size_t mask = m_index.size() - 1;
     for (std::size_t i = 0; i < block; ++i) {
         m_blockHashes[i] = Hash(At(first + qsizetype(i)));
-        __builtin_prefetch(&m_index[std::size_t(m_blockHashes[i]) & mask]);
+        m_unique.Prefetch(m_blockHashes[i]);
     }
 
     qsizetype kept = first;
     std::size_t textEnd = first == 0 ? 0 : std::size_t(m_ends[size_t(first - 1)]);
     for (std::size_t i = 0; i < block; ++i) {
         const qsizetype row = first + qsizetype(i);
-        const std::uint64_t hash = m_blockHashes[i];
-        const std::uint32_t tag = std::uint32_t(hash >> 57) << kRowBits;
-        // The phrase still stands where it was appended, at or after where it will go.
+        // The phrase still stands where it was appended, at or after where it will go; the rows
+        // before kept already stand where they go.
         const std::size_t begin = row == 0 ? 0 : std::size_t(m_ends[size_t(row - 1)]);
         const std::size_t length = std::size_t(m_ends[size_t(row)]) - begin;
         const QStringView phrase(m_text.data() + begin, qsizetype(length));
-        std::size_t s = std::size_t(hash) & mask;
-        bool repeat = false;
-        for (; m_index[s] != 0; s = (s + 1) & mask) {
-            const std::uint32_t slot = m_index[s];
-            if ((slot & ~kRowMask) == tag && At((slot & kRowMask) - 1) == phrase) {
-                repeat = true;
-                break;
-            }
-        }
-        if (repeat)
+        if (!m_unique.Insert(m_blockHashes[i], std::uint64_t(kept), [&](std::uint64_t earlier) {
+                return At(qsizetype(earlier)) == phrase;
+            }))
             continue;
         if (textEnd != begin)
             std::memmove(m_text.data() + textEnd, m_text.data() + begin, length * sizeof(char16_t));
         textEnd += length;
         m_ends[size_t(kept)] = textEnd;
         ++kept;
-        m_index[s] = tag | std::uint32_t(kept);
-        ++m_indexed;
     }
     m_ends.resize(size_t(kept));
     m_text.resize(textEnd);

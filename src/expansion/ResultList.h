@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PhraseIndex.h"
+
 #include <QStringList>
 #include <QStringView>
 
@@ -51,19 +53,13 @@ public:
     ResultList Without(const std::vector<int>& rows) const;
 
 private:
-    bool GrowIndex(std::size_t wanted);
+    static std::uint64_t Hash(QStringView phrase);
 
     std::vector<char16_t> m_text;
     std::vector<std::uint64_t> m_ends;
-    // Open addressing, a power of two, at most 70 % full. A slot holds the row number + 1 in its
-    // low bits (0 = free) and seven bits of the phrase's hash above them, so that a probe
-    // compares phrases only when those bits agree.
-    static constexpr int kRowBits = 25;
-    static constexpr std::uint32_t kRowMask = (1u << kRowBits) - 1;
-    static_assert(kMaxPhrases < kRowMask, "row numbers must fit their bits");
-    static std::uint64_t Hash(QStringView phrase);
-    std::vector<std::uint32_t> m_index;
+    // Rows that DedupeFrom kept, by their row numbers.
+    PhraseIndex<std::uint32_t> m_unique{kMaxPhrases};
+    static_assert(PhraseIndex<std::uint32_t>::Fits(kMaxPhrases), "row numbers must fit a slot");
     std::vector<std::uint64_t> m_blockHashes; // scratch of DedupeFrom
-    std::size_t m_indexed = 0;
     std::size_t m_reservedPhrases = 0;
 };

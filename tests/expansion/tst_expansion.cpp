@@ -1,9 +1,13 @@
 #include "ExpansionEngine.h"
+#include "ExportWriter.h"
+#include "PhraseIndex.h"
 #include "RegionTable.h"
 #include "ResultList.h"
 #include "TemplateStore.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RegionChoice)
@@ -65,7 +69,14 @@ private slots:
     void options_data();
     void options();
     void uniqueIndexGrowsAndFindsEquals();
+    void dedupeMatchesASet_data();
+    void dedupeMatchesASet();
+    void writeMatchesPhraseByPhrase_data();
+    void writeMatchesPhraseByPhrase();
+    void phraseIndexSlots_data();
+    void phraseIndexSlots();
     void countMatchesGeneration();
+    void cancelAndRefusal_data();
     void cancelAndRefusal();
     void resultList();
 };
@@ -337,6 +348,191 @@ void TestExpansion::uniqueIndexGrowsAndFindsEquals()
     QCOMPARE(list.Size(), 3001);
 }
 
+// Repeats dropped while streaming and in the window's list, against a set of the phrases seen, on
+// runs of thousands of phrases: the first of a repeat may be a keyword, a region phrase of an
+// earlier keyword or of the same one, and is found again from its place to be compared.
+void TestExpansion::dedupeMatchesASet_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<RegionChoice>("region");
+    QTest::addColumn<int>("maxLength");
+
+    QStringList twice;
+    for (int i = 0; i < 60; ++i)
+        twice.append(u"关键词%1"_qs.arg(i / 2));
+    QTest::newRow("every keyword twice, whole country")
+        << twice << QStringList{u"地域+主词"_qs, u"主词+地域+价格"_qs} << RegionChoice::Default()
+        << 0;
+    QTest::newRow("keywords equal to region phrases of earlier keywords")
+        << QStringList{u"手机"_qs,     u"上海手机"_qs, u"手机上海"_qs,
+                       u"北京手机"_qs, u"澳门手机"_qs, u"手机"_qs}
+        << QStringList{u"地域+主词"_qs, u"主词"_qs, u"主词+地域"_qs} << RegionChoice::Default()
+        << 0;
+    QTest::newRow("a whole province, with a length limit")
+        << (twice.mid(0, 20) + QStringList{u"南京关键词1"_qs, u"关键词1"_qs})
+        << QStringList{u"地域+主词"_qs, u"主词"_qs} << Region(u"江苏"_qs, u"江苏"_qs) << 7;
+    QTest::newRow("one region, switch off")
+        << twice << QStringList{u"地域+主词"_qs, u"南京+主词"_qs}
+        << Region(u"江苏"_qs, u"南京"_qs, false) << 0;
+}
+
+void TestExpansion::dedupeMatchesASet()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, templates);
+    QFETCH(RegionChoice, region);
+    QFETCH(int, maxLength);
+
+    QStringList expected;
+    QSet<QString> seen;
+    ExpansionEngine::Generate(keywords, templates, region,
+                              [&](QStringView p) {
+                                  if (!seen.contains(p.toString())) {
+                                      seen.insert(p.toString());
+                                      expected.append(p.toString());
+                                  }
+                                  return true;
+                              },
+                              {}, {false, maxLength});
+    QVERIFY(std::uint64_t(expected.size()) <
+            ExpansionEngine::Measure(keywords, templates, region, {}).results);
+
+    QStringList streamed;
+    QCOMPARE(ExpansionEngine::Generate(keywords, templates, region,
+                                       [&](QStringView p) {
+                                           streamed.append(p.toString());
+                                           return true;
+                                       },
+                                       {}, {true, maxLength}),
+             ExpansionEngine::Outcome::Completed);
+    QCOMPARE(streamed, expected);
+
+    ResultList list;
+    ExpansionEngine::GenerateInto(keywords, templates, region, list, {true, maxLength});
+    QCOMPARE(list.Size(), expected.size());
+    for (qsizetype i = 0; i < list.Size(); ++i)
+        QCOMPARE(list.At(i), expected[i]);
+}
+
+// A run written from encoded pieces gives the very bytes of its phrases written one by one, in
+// every encoding and layout, repeats dropped or not: also where a piece cannot simply be joined
+// (a surrogate pair across a region, CSV quotes), where a phrase encodes to nothing or is empty.
+void TestExpansion::writeMatchesPhraseByPhrase_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<RegionChoice>("region");
+    QTest::addColumn<int>("maxLength");
+
+    const RegionChoice off = Region(u"全国"_qs, u"全国"_qs, false);
+    QStringList twice;
+    for (int i = 0; i < 40; ++i)
+        twice.append(u"关键词%1"_qs.arg(i / 2));
+    QTest::newRow("every keyword twice, whole country")
+        << twice << QStringList{u"地域+主词"_qs, u"主词+地域+哪家强"_qs} << RegionChoice::Default()
+        << 0;
+    QTest::newRow("a pair across an empty region")
+        << QStringList{u"手机"_qs, u"a\U0001F600"_qs}
+        << QStringList{u"主词+"_qs + QChar(0xD83D) + u"地域"_qs + QChar(0xDE00), u"地域"_qs,
+                       u"主词"_qs}
+        << off << 0;
+    QTest::newRow("quotes, commas and line breaks")
+        << QStringList{u"a,b"_qs, u"他说\"好\""_qs, u"手机"_qs}
+        << QStringList{u"地域+主词"_qs, u"主词+,+地域"_qs} << Region(u"江苏"_qs, u"江苏"_qs) << 0;
+    QTest::newRow("nothing to encode, keyword holding the mark, length limit")
+        << QStringList{u"\u00AD"_qs, u"地域手机"_qs, u"\u0E01"_qs}
+        << QStringList{u"地域+主词"_qs, u"主词+地域+地域"_qs} << RegionChoice::Default() << 8;
+}
+
+void TestExpansion::writeMatchesPhraseByPhrase()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, templates);
+    QFETCH(RegionChoice, region);
+    QFETCH(int, maxLength);
+    using Writer = ExportWriter;
+    for (const auto& [encoding, layout] :
+         {std::pair(Writer::Encoding::Gbk, Writer::Layout::Lines),
+          std::pair(Writer::Encoding::Utf8, Writer::Layout::Lines),
+          std::pair(Writer::Encoding::Utf8, Writer::Layout::Csv)}) {
+        for (const bool dedupe : {false, true}) {
+            const ExpansionOptions options{dedupe, maxLength};
+            QBuffer one, pieces;
+            one.open(QIODevice::WriteOnly);
+            pieces.open(QIODevice::WriteOnly);
+            Writer byPhrase(one, encoding, layout);
+            ExpansionEngine::Generate(
+                keywords, templates, region,
+                [&](QStringView p) {
+                    byPhrase.Write(p);
+                    return true;
+                },
+                {}, options);
+            QVERIFY(byPhrase.Finish());
+            Writer byPieces(pieces, encoding, layout);
+            QCOMPARE(ExpansionEngine::Write(keywords, templates, region, byPieces, options),
+                     ExpansionEngine::Outcome::Completed);
+            QVERIFY(byPieces.Finish());
+            QVERIFY(one.data().size() > 20);
+            QCOMPARE(pieces.data(), one.data());
+        }
+    }
+}
+
+// Both slot widths: tokens as high as their limit allows, an index grown from nothing, a phrase
+// equal to one of many earlier ones found, a different one with the same hash not.
+void TestExpansion::phraseIndexSlots_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<quint64>("tokenLimit");
+    QTest::newRow("32-bit slots, 25-bit tokens") << false << quint64(ResultList::kMaxPhrases);
+    QTest::newRow("64-bit slots, 40-bit tokens") << true << (quint64(1) << 40);
+}
+
+namespace {
+
+template <typename Slot> void CheckPhraseIndex(std::uint64_t tokenLimit)
+{
+    QVERIFY(PhraseIndex<Slot>::Fits(tokenLimit));
+    // Phrase i stands at token tokenLimit - 1 - i; 3000 distinct phrases, each offered twice.
+    // The hash tells lengths apart only, so the comparison decides between most of them.
+    QStringList phrases;
+    PhraseIndex<Slot> index(tokenLimit);
+    const auto phraseOf = [&](std::uint64_t token) {
+        return QStringView(phrases[qsizetype(tokenLimit - 1 - token)]);
+    };
+    const auto hashOf = [](QStringView p) {
+        return std::uint64_t(p.size()) * 0x9E3779B97F4A7C15ull;
+    };
+    const auto hashAt = [&](std::uint64_t token) { return hashOf(phraseOf(token)); };
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            const QString phrase = u"短语%1"_qs.arg(i);
+            if (round == 0)
+                phrases.append(phrase);
+            QVERIFY(index.Reserve(index.Size() + 1, hashAt));
+            const bool added =
+                index.Insert(hashOf(phrase), tokenLimit - 1 - std::uint64_t(i),
+                             [&](std::uint64_t earlier) { return phraseOf(earlier) == phrase; });
+            QCOMPARE(added, round == 0);
+        }
+    }
+    QCOMPARE(index.Size(), quint64(3000));
+}
+
+} // namespace
+
+void TestExpansion::phraseIndexSlots()
+{
+    QFETCH(bool, wide);
+    QFETCH(quint64, tokenLimit);
+    if (wide)
+        CheckPhraseIndex<std::uint64_t>(tokenLimit);
+    else
+        CheckPhraseIndex<std::uint32_t>(tokenLimit);
+}
+
 void TestExpansion::countMatchesGeneration()
 {
     // The headline job: 500 keywords, 20 region templates, the whole country.
@@ -360,8 +556,17 @@ void TestExpansion::countMatchesGeneration()
                               u"19");
 }
 
+void TestExpansion::cancelAndRefusal_data()
+{
+    QTest::addColumn<bool>("dedupe");
+    QTest::newRow("every phrase") << false;
+    QTest::newRow("repeats dropped") << true;
+}
+
 void TestExpansion::cancelAndRefusal()
 {
+    QFETCH(bool, dedupe);
+    const ExpansionOptions options{dedupe, 0};
     const QStringList keywords{u"a"_qs, u"b"_qs, u"c"_qs};
     const QStringList templates{u"地域+主词"_qs};
 
@@ -374,13 +579,14 @@ void TestExpansion::cancelAndRefusal()
                 stop.request_stop();
             return true;
         },
-        stop.get_token());
+        stop.get_token(), options);
     QCOMPARE(cancelled, ExpansionEngine::Outcome::Cancelled);
     QCOMPARE(seen, 36); // the keyword under way is finished, no further one is started
 
     int accepted = 0;
-    const auto refused = ExpansionEngine::Generate(keywords, templates, RegionChoice::Default(),
-                                                   [&](QStringView) { return ++accepted < 5; });
+    const auto refused = ExpansionEngine::Generate(
+        keywords, templates, RegionChoice::Default(), [&](QStringView) { return ++accepted < 5; },
+        {}, options);
     QCOMPARE(refused, ExpansionEngine::Outcome::SinkRefused);
     QCOMPARE(accepted, 5);
 }

@@ -1,6 +1,7 @@
 #include "FileText.h"
 #include "Gbk.h"
 #include "TextRules.h"
+#include "Utf8.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -11,7 +12,10 @@ class TestText : public QObject {
 private slots:
     void gbkEncode_data();
     void gbkEncode();
-    void gbkMatchesIcuOverTheBmp();
+    void encodersMatchQtOverTheBmp_data();
+    void encodersMatchQtOverTheBmp();
+    void encodeSurrogates_data();
+    void encodeSurrogates();
     void gbkCanEncode_data();
     void gbkCanEncode();
     void decode_data();
@@ -32,9 +36,7 @@ void TestText::gbkEncode_data()
     QTest::newRow("keyword mark") << u"主词+地域"_qs << QByteArray::fromHex("d6f7b4ca2bb5d8d3f2");
     QTest::newRow("full-width punctuation") << u"！？："_qs << QByteArray::fromHex("a3a1a3bfa3ba");
     QTest::newRow("euro is one byte in cp936") << u"€"_qs << QByteArray::fromHex("80");
-    QTest::newRow("beyond the BMP becomes one ?") << u"a😀b"_qs << QByteArray("a?b");
     QTest::newRow("unrepresentable BMP becomes ?") << u"\u0E01"_qs << QByteArray("?");
-    QTest::newRow("lone surrogate becomes ?") << QString(QChar(0xD800)) << QByteArray("?");
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
@@ -45,19 +47,75 @@ void TestText::gbkEncode()
     QCOMPARE(Gbk::Encode(text), bytes);
 }
 
-void TestText::gbkMatchesIcuOverTheBmp()
+namespace {
+
+QByteArray EncodeUtf8(QStringView text)
 {
-    // The fast table must agree with the ICU codec for every representable character.
+    QByteArray out(Utf8::kMaxBytesPerUnit * text.size(), Qt::Uninitialized);
+    out.truncate(Utf8::EncodeTo(text, out.data()) - out.constData());
+    return out;
+}
+
+} // namespace
+
+// The table encoders against Qt's own: the GBK codec (encoding the whole plane at once and unit
+// by unit, as the codec was asked before the table was made) and QString::toUtf8().
+void TestText::encodersMatchQtOverTheBmp_data()
+{
+    QTest::addColumn<bool>("gbk");
+    QTest::newRow("gbk") << true;
+    QTest::newRow("utf-8") << false;
+}
+
+void TestText::encodersMatchQtOverTheBmp()
+{
+    QFETCH(bool, gbk);
     QStringEncoder icu("GBK");
-    for (char32_t c = 1; c < 0x10000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        const QString s{QChar(char16_t(c))};
-        const QByteArray expected = icu.encode(s);
+    const auto reference = [&](QStringView text) {
+        if (!gbk)
+            return text.toUtf8();
+        const QByteArray bytes = icu.encode(text);
         icu.resetState();
-        if (Gbk::Encode(s) != expected)
-            QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+        return bytes;
+    };
+    const auto ours = [&](QStringView text) { return gbk ? Gbk::Encode(text) : EncodeUtf8(text); };
+    QString plane;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (!QChar::isSurrogate(c))
+            plane += QChar(char16_t(c));
     }
+    QByteArray unitByUnit;
+    for (const QChar c : plane) {
+        const QByteArray bytes = ours(QStringView(&c, 1));
+        if (bytes != reference(QStringView(&c, 1)))
+            QFAIL(qPrintable(u"U+%1"_qs.arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+        unitByUnit += bytes;
+    }
+    QCOMPARE(ours(plane), reference(plane));
+    QCOMPARE(ours(plane), unitByUnit);
+}
+
+// Surrogates are the units the tables leave to code: a pair is one character, a lone one '?'.
+void TestText::encodeSurrogates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("gbk");
+    const QChar high(0xD83D), low(0xDE00);
+    QTest::newRow("pair") << (u"a"_qs + high + low + u"b"_qs) << QByteArray("a?b");
+    QTest::newRow("pair at the end") << (u"手"_qs + high + low) << QByteArray("\xCA\xD6?");
+    QTest::newRow("lone high at the end") << (u"a"_qs + high) << QByteArray("a?");
+    QTest::newRow("lone high before a letter") << (high + u"a"_qs) << QByteArray("?a");
+    QTest::newRow("lone low") << (u"a"_qs + low + u"b"_qs) << QByteArray("a?b");
+    QTest::newRow("low then high") << (QString(low) + high) << QByteArray("??");
+    QTest::newRow("two highs then a low") << (QString(high) + high + low) << QByteArray("??");
+}
+
+void TestText::encodeSurrogates()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, gbk);
+    QCOMPARE(Gbk::Encode(text), gbk);
+    QCOMPARE(EncodeUtf8(text), text.toUtf8());
 }
 
 void TestText::gbkCanEncode_data()

@@ -206,7 +206,8 @@ int ExpandCommand::Run(QString& error) const
         ExportWriter writer(device, m_encoding,
                             m_format == ResultExport::Format::Csv ? ExportWriter::Layout::Csv
                                                                   : ExportWriter::Layout::Lines);
-        const auto outcome = generate([&](QStringView phrase) { writer.Write(phrase); });
+        const auto outcome =
+            ExpansionEngine::Write(m_keywords, m_templates, m_region, writer, m_options);
         return writer.Finish() && outcome == ExpansionEngine::Outcome::Completed;
     };
 
