@@ -20,6 +20,7 @@ inline const QString kCredentialsRefused =
 inline const QString kCheckNetwork = QStringLiteral("登录失败，请检查网络是否正常");
 inline const QString kSignInFailed = QStringLiteral("登录失败");
 inline const QString kSignInBusy = QStringLiteral("正在登录中，请勿关闭!");
+inline const QString kSignInNetworkFailed = QStringLiteral("网络连接失败，请检查网络后重试");
 
 // Feedback.
 inline const QString kFeedbackContentMissing = QStringLiteral("请填写您的问题或建议！");

@@ -245,10 +245,10 @@ void FormsTest::oneAttemptAtATime()
     QTest::qWait(200);
     QCOMPARE(silent.Requests(), 1);
 
-    // The service goes away without answering: the attempt ends without a message.
+    // The service goes away without answering: the attempt ends saying so.
     silent.DropAll();
     QTRY_COMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().toString(), QString());
+    QCOMPARE(failed.first().first().toString(), OnlineMessages::kSignInNetworkFailed);
     QVERIFY(!form.IsBusy());
     QVERIFY(!signedIn);
 }
