@@ -56,13 +56,45 @@ e2e_cleanup() {
 # The reference maker services on the program's compiled-in address, with the demo account.
 SERVICES_URL=http://127.0.0.1:18080
 start_services() {
+    services_port_free
     E2E_SERVICES="$E2E_WORK/services"
-    if curl -s -o /dev/null --max-time 1 "$SERVICES_URL/"; then
-        fail "something already answers on $SERVICES_URL; stop it before the end-to-end runs"
-    fi
     "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
     "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen 127.0.0.1:18080 \
         >"$E2E_WORK/services.log" 2>&1 &
+    E2E_SERVICES_PIDS=$!
+    services_answer
+}
+# The same services behind a stand-in that takes the usage notices and never answers them.
+start_services_holding_notices() {
+    services_port_free
+    E2E_SERVICES="$E2E_WORK/services"
+    "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
+    "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen 127.0.0.1:0 \
+        >"$E2E_WORK/services.log" 2>&1 &
+    E2E_SERVICES_PIDS=$!
+    local port=""
+    for _ in $(seq 1 100); do
+        port=$(sed -n 's/^qrvn-services listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' \
+            "$E2E_WORK/services.log")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || fail "the reference services did not start"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/hold_notices.py" 18080 "$port" \
+        >"$E2E_WORK/hold.log" 2>&1 &
+    E2E_SERVICES_PIDS="$E2E_SERVICES_PIDS $!"
+    services_answer
+}
+stop_services() {
+    kill $E2E_SERVICES_PIDS 2>/dev/null || true
+    wait $E2E_SERVICES_PIDS 2>/dev/null || true
+}
+services_port_free() {
+    if curl -s -o /dev/null --max-time 1 "$SERVICES_URL/"; then
+        fail "something already answers on $SERVICES_URL; stop it before the end-to-end runs"
+    fi
+}
+services_answer() {
     for _ in $(seq 1 100); do
         curl -s -o /dev/null --max-time 1 "$SERVICES_URL/" && return 0
         sleep 0.1

@@ -2,7 +2,8 @@
 # End to end of the update path against the reference services, on a copy of the program folder:
 # an offered update is downloaded by the download window, installed by the real Update, and the
 # program starts again from the new files; a forced update shows its message and ends the
-# program without its main window.
+# program without its main window; and an offered update still installs when the account
+# service never answers the usage notices.
 # Usage: update.sh BIN_DIR   (starts an Xvfb of its own)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,4 +62,28 @@ fi
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 for _ in $(seq 1 100); do kill -0 "$forced" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$forced" 2>/dev/null; then fail "the program did not end after the forced update"; fi
+
+# ---- the notices go unanswered: neither the hand-over nor the end waits on them, so Update
+# finds the program gone and the new version runs within half a minute
+stop_services
+start_services_holding_notices
+rm -rf "$app/docs"
+publish
+started=$SECONDS
+"$app/QRVNassistant" &
+held=$!
+wait_window '^Quorvane升级$' 30 >/dev/null || fail "no download window with the notices unanswered"
+for _ in $(seq 1 300); do
+    pgrep -f "^$app/Update" >/dev/null && break
+    sleep 0.1
+done
+pgrep -f "^$app/Update" >/dev/null || fail "Update was not started with the notices unanswered"
+"$E2E_BIN/qrvn-services" unpublish --data "$E2E_SERVICES" >/dev/null
+wait_window '^登录Morvik账号$' $((started + 30 - SECONDS)) >/dev/null ||
+    fail "the new version was not running within 30 s with the notices unanswered"
+kill -0 "$held" 2>/dev/null && fail "the program outlived its hand-over"
+[ -f "$app/docs/NEW-VERSION.txt" ] || fail "the package was not installed with the notices unanswered"
+if xdotool search --onlyvisible --name '^Update$' >/dev/null 2>&1; then
+    fail "Update refused the update"
+fi
 echo "update end to end: ok"
