@@ -5,6 +5,7 @@
 #include "CLoginDialog.h"
 #include "Cquorvane_helperDlg.h"
 #include "MachineInfo.h"
+#include "ModalDialog.h"
 #include "OnlineConfig.h"
 #include "OpenUrlInBrowser.h"
 #include "ProductInfo.h"
@@ -111,7 +112,7 @@ void Cquorvane_helperApp::RunMainWindow()
     Cquorvane_helperDlg window(m_templates, m_paths);
     window.SetSignInRunner([](QWidget* owner) {
         CLoginDialog signIn(owner);
-        return signIn.exec();
+        return ModalDialog::Run(signIn);
     });
     QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit);
     QGuiApplication::setQuitOnLastWindowClosed(false);

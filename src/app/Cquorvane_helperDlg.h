@@ -197,6 +197,8 @@ private:
     QTimer m_trayWatch;
     bool m_busyShown = false;
     bool m_signInOffered = false;
+    bool m_signInOpen = false;
+    bool m_ending = false;
     QFutureWatcher<KeywordImport::Result> m_importRead;
 
     QString m_templateTotal = QStringLiteral("0");

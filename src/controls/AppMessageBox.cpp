@@ -1,5 +1,7 @@
 #include "AppMessageBox.h"
 
+#include "ModalDialog.h"
+
 #include <QCoreApplication>
 
 namespace AppMessageBox {
@@ -18,7 +20,7 @@ QMessageBox::StandardButton Show(QWidget* owner, const QString& text, const QStr
         defaultButton = QMessageBox::Yes;
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
+    return QMessageBox::StandardButton(ModalDialog::Run(box));
 }
 
 bool Ask(QWidget* owner, const QString& text, const QString& title,

@@ -3,7 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
-// The program's message boxes: modal, owned by a window, with the fixed texts of the windows.
+// The program's message boxes: modal to the window that owns them, with the fixed texts of the
+// windows.
 // A box without a title of its own carries the application title, the executable's name.
 namespace AppMessageBox {
 

@@ -5,6 +5,7 @@
 #include "CSystemTray.h"
 #include "MainFixture.h"
 #include "MessageBoxCatcher.h"
+#include "ModalDialog.h"
 #include "OnlineConfig.h"
 #include "PromotionLines.h"
 #include "SignIn.h"
@@ -39,6 +40,10 @@ private slots:
     void withoutNotificationArea();
     void promotionLines();
     void signInAfterTheWindowOpens();
+    void otherWindowsWorkUnderDialogs_data();
+    void otherWindowsWorkUnderDialogs();
+    void quitFromTheTrayDuringSignIn_data();
+    void quitFromTheTrayDuringSignIn();
 };
 
 namespace {
@@ -61,6 +66,22 @@ void WhenOpen(CZelkMenu& menu, std::function<void()> fn)
 void Key(QWidget* w, int key)
 {
     QTest::keyClick(w, Qt::Key(key));
+}
+
+// A window of the program's own beside the main window, as the notification-area icon is: it
+// counts the mouse presses that reach it through the window system.
+class IconStandIn : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// A press on the stand-in as the window system delivers it, modal windows and all.
+void PressOn(IconStandIn& icon)
+{
+    QTest::mouseClick(icon.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 } // namespace
@@ -408,6 +429,115 @@ void TestShell::signInAfterTheWindowOpens()
     QVERIFY(w.StatusText().startsWith(u"【张三】登录时间："_qs));
     QTest::qWait(300);
     QCOMPARE(runs, 1); // once per window
+}
+
+void TestShell::otherWindowsWorkUnderDialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("message box") << u"close question"_qs;
+    QTest::newRow("feedback") << u"feedback"_qs;
+    QTest::newRow("关于我们") << u"about"_qs;
+    QTest::newRow("window menu about box") << u"small about"_qs;
+    QTest::newRow("new template") << u"new template"_qs;
+}
+
+// Every dialog of the main window is modal to that window only: the icon in the notification
+// area, a window of its own, goes on taking clicks while one is open.
+void TestShell::otherWindowsWorkUnderDialogs()
+{
+    QFETCH(QString, dialog);
+    MainFixture f;
+    IconStandIn icon;
+    icon.setGeometry(1300, 740, 22, 22);
+    icon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&icon));
+
+    bool checked = false;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || checked)
+            return;
+        checked = true;
+        QCOMPARE(modal->parentWidget(), f.window.get());
+        QCOMPARE(modal->windowModality(), Qt::WindowModal);
+        PressOn(icon);
+        QCOMPARE(icon.presses, 1);
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::No)->click();
+        else
+            qobject_cast<QDialog*>(modal)->reject();
+    });
+    driver.start();
+    signedIn = true; // so that No to the question changes nothing
+    if (dialog == u"close question") {
+        f.Click(kClose);
+    } else if (dialog == u"feedback") {
+        f.Click(kFeedback);
+    } else if (dialog == u"new template") {
+        f.Click(kInsert);
+    } else {
+        CCommandEvent command(dialog == u"about" ? kAbout : kSmallAbout);
+        QCoreApplication::sendEvent(f.window.get(), &command);
+    }
+    QTRY_VERIFY(checked);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.window->isVisible());
+}
+
+void TestShell::quitFromTheTrayDuringSignIn_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("yes: ends, asked once") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no: the open sign-in stays, no second one") << int(QMessageBox::No) << false;
+}
+
+// "退出软件" chosen from the tray while the sign-in dialog is open.
+void TestShell::quitFromTheTrayDuringSignIn()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    MainFixture f;
+    f.window.reset(); // one main window, whose sign-in runner is set before it opens
+    Cquorvane_helperDlg w(f.store, f.paths);
+    int runs = 0;
+    QPointer<QDialog> open;
+    w.SetSignInRunner([&](QWidget* owner) {
+        ++runs;
+        QDialog signIn(owner);
+        open = &signIn;
+        return ModalDialog::Run(signIn);
+    });
+    MessageBoxCatcher catcher;
+    catcher.AnswerNext(QMessageBox::StandardButton(answer));
+    QSignalSpy finished(&w, &QDialog::finished);
+    // The sign-in dialog runs its own loop: the tray's command comes while it turns, and the
+    // outcome is noted before the dialog, if still open, is left.
+    bool chosen = false;
+    bool stillOpen = false;
+    QTimer tray;
+    tray.setInterval(5);
+    QObject::connect(&tray, &QTimer::timeout, [&] {
+        if (!open || !open->isVisible() || chosen)
+            return;
+        chosen = true;
+        CCommandEvent quit(kQuit);
+        QCoreApplication::sendEvent(&w, &quit);
+        QTest::qWait(100);
+        stillOpen = open && open->isVisible();
+        if (stillOpen)
+            open->accept();
+    });
+    tray.start();
+    w.show();
+    QTRY_VERIFY(chosen);
+    QTRY_VERIFY(!open);
+    QCOMPARE(catcher.Texts(), QStringList{u"确认关闭Quorvane吗？"_qs});
+    QCOMPARE(runs, 1);
+    QCOMPARE(finished.count(), ends ? 1 : 0);
+    QCOMPARE(stillOpen, !ends);
 }
 
 QTEST_MAIN(TestShell)
