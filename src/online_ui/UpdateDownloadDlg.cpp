@@ -51,6 +51,7 @@ void UpdateDownloadDlg::StartWorker(int productId, const Json::Value& reply,
     // The counters describe this window's download only.
     DownloadProgress.totalBytes = 0;
     DownloadProgress.doneBytes = 0;
+    m_sinceStart.start();
     std::thread([this, channel = m_reply, productId, reply, downloadFolder, dataRoot] {
         bool recorded = false;
         const QString message =
@@ -63,7 +64,10 @@ void UpdateDownloadDlg::OnWorkerDone(bool recorded, const QString& message)
 {
     m_downloading = false;
     m_recorded = recorded;
-    if (!recorded)
+    if (recorded)
+        m_display.MarkDone(DownloadProgress.totalBytes, DownloadProgress.doneBytes,
+                           m_sinceStart.elapsed());
+    else
         m_display.MarkFailed();
     update();
     if (!message.isEmpty())

@@ -3,6 +3,7 @@
 #include "CYUiEntity.h"
 #include "DownloadDisplay.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 
@@ -53,6 +54,7 @@ private:
     QImage m_bar;
     QTimer m_percentTimer;
     QTimer m_textTimer;
+    QElapsedTimer m_sinceStart;
     bool m_downloading = true;
     bool m_recorded = false;
     std::shared_ptr<WorkerReply> m_reply;
