@@ -782,13 +782,15 @@ void Cquorvane_helperDlg::CancelAutoLogin()
 void Cquorvane_helperDlg::ShowMainMenu(bool fromTray)
 {
     // From the tray the menu suggests "退出软件" and opens up and to the left of the pointer, as
-    // the notification area lies at the screen's edge; from the caption it opens below.
+    // the notification area lies at the screen's edge; from the caption button it drops down
+    // and to the right, also where that button lies near the screen's right edge.
     m_mainMenu.SetDefaultItem(fromTray ? kQuit : 0);
     if (fromTray) {
         activateWindow();
         m_mainMenu.TrackPopup(QCursor::pos(), this, Qt::AlignRight | Qt::AlignBottom);
     } else {
-        m_mainMenu.TrackPopup(QCursor::pos(), this);
+        m_mainMenu.TrackPopup(QCursor::pos(), this, Qt::AlignLeft | Qt::AlignTop,
+                              CZelkMenu::Overflow::Shift);
     }
 }
 

@@ -212,17 +212,22 @@ void TestShell::everyWayOfClosingAsks()
 void TestShell::mainMenuItemsAndCommands_data()
 {
     QTest::addColumn<bool>("fromTray");
-    QTest::newRow("caption button: no default item, opens below") << false;
-    QTest::newRow("tray: 退出软件 in bold, opens above and to the left") << true;
+    QTest::addColumn<QPoint>("cursor"); // on the 800 x 600 offscreen screen
+    QTest::newRow("caption button: no default item, opens below") << false << QPoint(400, 300);
+    QTest::newRow("caption button near the screen's right edge: still down and to the right")
+        << false << QPoint(780, 16);
+    QTest::newRow("tray: 退出软件 in bold, opens above and to the left")
+        << true << QPoint(400, 300);
 }
 
 void TestShell::mainMenuItemsAndCommands()
 {
     QFETCH(bool, fromTray);
+    QFETCH(QPoint, cursor);
     MainFixture f;
     CZelkMenu& menu = f.window->MainMenu();
-    const QPoint cursor(400, 300); // room on every side of the 800 x 600 offscreen screen
     QCursor::setPos(cursor);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
 
     QStringList texts;
     QList<int> ids;
@@ -248,10 +253,14 @@ void TestShell::mainMenuItemsAndCommands()
              (QStringList{u"访问官网"_qs, u"取消自动登录"_qs, u"关于我们"_qs, u"退出软件"_qs}));
     QCOMPARE(ids, (QList<int>{32778, 32817, 32779, 32780}));
     QCOMPARE(defaultId, fromTray ? 32780 : 0);
-    if (fromTray)
+    if (fromTray) {
         QCOMPARE(popup.bottomRight() + QPoint(1, 1), cursor);
-    else
-        QCOMPARE(popup.topLeft(), cursor);
+    } else {
+        // Below the pointer, from the pointer on or as far right as the screen allows.
+        QCOMPARE(popup.top(), cursor.y());
+        QCOMPARE(popup.left(), std::min(cursor.x(), screen.right() + 1 - popup.width()));
+        QVERIFY(screen.contains(popup));
+    }
 
     // The first item opens the maker's site; the command reaches the window before the menu
     // call returns.
