@@ -369,7 +369,9 @@ void TestShell::windowMenuFromTheCaption()
         if (!about || shown)
             return;
         shown = true;
-        QCOMPARE(about->Title(), CAboutDlg::kCaption);
+        // No text of its own: neither a painted caption nor a window title.
+        QCOMPARE(about->Title(), QString());
+        QCOMPARE(about->windowTitle(), QString());
         QTest::mouseClick(about->ChildById(CAboutDlg::kCloseId), Qt::LeftButton);
     });
     driver.start();
