@@ -10,6 +10,10 @@ namespace AppMessageBox {
 
 QString ApplicationTitle();
 
+// What Ctrl+C puts on the clipboard from a box: title, text and buttons between rules, as
+// message boxes copy themselves on Windows.
+QString CopiedText(const QMessageBox& box);
+
 // A notice with the information icon unless another is given. Without a default button a box
 // with Yes defaults to Yes.
 QMessageBox::StandardButton Show(QWidget* owner, const QString& text, const QString& title = {},

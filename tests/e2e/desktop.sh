@@ -131,6 +131,31 @@ wait_window() {
     return 1
 }
 
+# What message box $1 says, as its Ctrl+C copies it: "TITLE|TEXT", the lines of a text of more
+# than one joined by a literal \n.
+box_says() {
+    xdotool windowactivate --sync "$1" key ctrl+c 2>/dev/null || xdotool key ctrl+c
+    sleep 0.2
+    xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk '
+        /^-+$/ { rule++; next }
+        rule == 1 { title = $0 }
+        rule == 2 { text = text (text == "" ? "" : "\\n") $0 }
+        END { print title "|" text }'
+}
+
+# Waits up to $3 seconds (default 20) for a message box titled $1 that says $2; prints its id.
+# A box with another text fails, whatever its title.
+expect_box() {
+    local box said
+    box=$(wait_window "^$1\$" "${3:-20}") || { echo "no box \"$1\" saying \"$2\"" >&2; return 1; }
+    said=$(box_says "$box")
+    if [ "$said" != "$1|$2" ]; then
+        echo "the box \"$1\" says \"${said#*|}\", not \"$2\"" >&2
+        return 1
+    fi
+    echo "$box"
+}
+
 # No --sync: it waits for the pointer to move, forever when it is already there.
 # Waits up to $2 seconds (default 10) until no visible window's name matches $1.
 wait_gone() {

@@ -53,7 +53,8 @@ xdotool click 3
 wait_window '^ZELKMENU_PRODUCT_BY_KORRIN$' 10 >/dev/null ||
     fail "no menu on a right click during the sign-in"
 xdotool key Up Return # the last item, "退出软件"
-question=$(wait_window '^询问$' 10) || fail "no question after 退出软件 during the sign-in"
+question=$(expect_box 询问 "确认关闭Quorvane吗？" 10) ||
+    fail "no question after 退出软件 during the sign-in"
 xdotool windowactivate --sync "$question" key Escape 2>/dev/null || xdotool key Escape
 wait_gone '^询问$' 5 || fail "the question stayed"
 sleep 0.5
@@ -78,7 +79,7 @@ sleep 0.05
 xdotool click 3
 wait_window '^ZELKMENU_PRODUCT_BY_KORRIN$' 10 >/dev/null || fail "no menu on a right click"
 xdotool key Up Return # the last item, "退出软件"
-question=$(wait_window '^询问$' 10) || fail "no question after 退出软件"
+question=$(expect_box 询问 "确认关闭Quorvane吗？" 10) || fail "no question after 退出软件"
 xdotool windowactivate --sync "$question" key Return 2>/dev/null || xdotool key Return
 for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$program" 2>/dev/null; then fail "the program did not end"; fi

@@ -55,7 +55,9 @@ for _ in $(seq 1 50); do kill -0 "$restarted" 2>/dev/null || break; sleep 0.1; d
 publish --forced
 "$app/QRVNassistant" &
 forced=$!
-box=$(wait_window '^QRVNassistant$' 30) || fail "no message for the forced update"
+box=$(expect_box QRVNassistant \
+    "您的软件版本过低，为了保证您正常使用软件，请到Morvik官网 $SERVICES_URL 下载最新版本！" 30) ||
+    fail "no message for the forced update"
 if xdotool search --onlyvisible --name '^Quorvane$' >/dev/null 2>&1; then
     fail "the main window appeared despite the forced update"
 fi
