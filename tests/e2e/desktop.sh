@@ -57,21 +57,13 @@ e2e_cleanup() {
 SERVICES_URL=http://127.0.0.1:18080
 start_services() {
     services_port_free
-    E2E_SERVICES="$E2E_WORK/services"
-    "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
-    "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen 127.0.0.1:18080 \
-        >"$E2E_WORK/services.log" 2>&1 &
-    E2E_SERVICES_PIDS=$!
+    serve_services 127.0.0.1:18080
     services_answer
 }
 # The same services behind a stand-in that takes the usage notices and never answers them.
 start_services_holding_notices() {
     services_port_free
-    E2E_SERVICES="$E2E_WORK/services"
-    "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
-    "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen 127.0.0.1:0 \
-        >"$E2E_WORK/services.log" 2>&1 &
-    E2E_SERVICES_PIDS=$!
+    serve_services 127.0.0.1:0
     local port=""
     for _ in $(seq 1 100); do
         port=$(sed -n 's/^qrvn-services listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' \
@@ -84,6 +76,13 @@ start_services_holding_notices() {
         >"$E2E_WORK/hold.log" 2>&1 &
     E2E_SERVICES_PIDS="$E2E_SERVICES_PIDS $!"
     services_answer
+}
+serve_services() {
+    E2E_SERVICES="$E2E_WORK/services"
+    "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
+    "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen "$1" \
+        >"$E2E_WORK/services.log" 2>&1 &
+    E2E_SERVICES_PIDS=$!
 }
 stop_services() {
     kill $E2E_SERVICES_PIDS 2>/dev/null || true

@@ -25,17 +25,21 @@ echo "1.0.3.0" >"$package/docs/NEW-VERSION.txt"
 
 start_services
 publish() { "$E2E_BIN/qrvn-services" publish --data "$E2E_SERVICES" --version 1.0.3.0 --package "$E2E_WORK/qrvn-1.0.3.0.zip" "$@" >/dev/null; }
+# Waits for the download window and then for Update to run; $1 says when.
+updater_started() {
+    wait_window '^Quorvane升级$' 30 >/dev/null || fail "no download window$1"
+    for _ in $(seq 1 300); do
+        pgrep -f "^$app/Update" >/dev/null && return 0
+        sleep 0.1
+    done
+    fail "Update was not started$1"
+}
 
 # ---- offered: download window, hand-over to Update, restart from the new files
 publish
 "$app/QRVNassistant" &
 first=$!
-wait_window '^Quorvane升级$' 30 >/dev/null || fail "no download window for the offered update"
-for _ in $(seq 1 300); do
-    pgrep -f "^$app/Update" >/dev/null && break
-    sleep 0.1
-done
-pgrep -f "^$app/Update" >/dev/null || fail "Update was not started"
+updater_started " for the offered update"
 # The restarted program asks again: the offer is withdrawn before it does.
 "$E2E_BIN/qrvn-services" unpublish --data "$E2E_SERVICES" >/dev/null
 for _ in $(seq 1 50); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
@@ -74,12 +78,7 @@ publish
 started=$SECONDS
 "$app/QRVNassistant" &
 held=$!
-wait_window '^Quorvane升级$' 30 >/dev/null || fail "no download window with the notices unanswered"
-for _ in $(seq 1 300); do
-    pgrep -f "^$app/Update" >/dev/null && break
-    sleep 0.1
-done
-pgrep -f "^$app/Update" >/dev/null || fail "Update was not started with the notices unanswered"
+updater_started " with the notices unanswered"
 "$E2E_BIN/qrvn-services" unpublish --data "$E2E_SERVICES" >/dev/null
 wait_window '^登录Morvik账号$' $((started + 30 - SECONDS)) >/dev/null ||
     fail "the new version was not running within 30 s with the notices unanswered"

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -21,29 +22,31 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class Read { Data, Closed, TimedOut };
+enum class Read { Done, Closed, TimedOut };
 
-// Appends what arrives before the deadline.
-Read ReadSome(int fd, std::string& into, Clock::time_point deadline)
+// Reads into data until done() holds or the time allowed has passed.
+Read ReadUntil(int fd, std::string& data, std::chrono::milliseconds allowed,
+               const std::function<bool()>& done)
 {
-    const long long left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0)
-        return Read::TimedOut;
-    pollfd wait{fd, POLLIN, 0};
-    const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
-    if (ready == 0)
-        return Read::TimedOut;
-    if (ready < 0)
-        return errno == EINTR ? Read::Data : Read::Closed;
-    char buffer[16384];
-    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-    if (got < 0 && errno == EINTR)
-        return Read::Data;
-    if (got <= 0)
-        return Read::Closed;
-    into.append(buffer, static_cast<size_t>(got));
-    return Read::Data;
+    const Clock::time_point deadline = Clock::now() + allowed;
+    while (!done()) {
+        const long long left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return Read::TimedOut;
+        pollfd wait{fd, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+        if (ready == 0)
+            return Read::TimedOut;
+        char buffer[16384];
+        const ssize_t got = ready < 0 ? -1 : ::recv(fd, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return Read::Closed;
+        data.append(buffer, static_cast<size_t>(got));
+    }
+    return Read::Done;
 }
 
 // The whole answer to a request the gate refuses itself.
@@ -251,22 +254,23 @@ void RequestGate::Serve(int client)
         SendAll(client, answer.data(), answer.size());
     };
 
+    // False when the client has gone, or has been answered for taking too long.
+    const auto arrived = [client, &refuse](std::string& into, std::chrono::milliseconds allowed,
+                                           const std::function<bool()>& done) {
+        const Read read = ReadUntil(client, into, allowed, done);
+        if (read == Read::TimedOut)
+            refuse(408);
+        return read == Read::Done;
+    };
+
     std::string data;
-    const Clock::time_point headDeadline = Clock::now() + m_limits.headDeadline;
-    size_t headEnd;
-    while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-        if (data.size() > m_limits.maxHeadBytes)
-            return refuse(431);
-        switch (ReadSome(client, data, headDeadline)) {
-        case Read::TimedOut:
-            return refuse(408);
-        case Read::Closed:
-            return;
-        case Read::Data:
-            break;
-        }
-    }
-    if (headEnd > m_limits.maxHeadBytes)
+    if (!arrived(data, m_limits.headDeadline, [this, &data] {
+            return data.find("\r\n\r\n") != std::string::npos ||
+                   data.size() > m_limits.maxHeadBytes;
+        }))
+        return;
+    const size_t headEnd = data.find("\r\n\r\n");
+    if (headEnd == std::string::npos || headEnd > m_limits.maxHeadBytes)
         return refuse(431);
     const Head head = ReadHead(data.substr(0, headEnd));
     if (head.refusal != 0)
@@ -275,17 +279,9 @@ void RequestGate::Serve(int client)
         return refuse(413);
 
     std::string body = data.substr(headEnd + 4);
-    const Clock::time_point bodyDeadline = Clock::now() + m_limits.bodyDeadline;
-    while (body.size() < head.contentLength) {
-        switch (ReadSome(client, body, bodyDeadline)) {
-        case Read::TimedOut:
-            return refuse(408);
-        case Read::Closed:
-            return;
-        case Read::Data:
-            break;
-        }
-    }
+    if (!arrived(body, m_limits.bodyDeadline,
+                 [&body, &head] { return body.size() >= head.contentLength; }))
+        return;
     body.resize(head.contentLength); // a second request on the connection is not taken
     Relay(client, head.text + body);
 }
