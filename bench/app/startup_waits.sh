@@ -74,8 +74,8 @@ measure() {
         fi
         if [ "$mode" = skip ] && [ -n "$splash_at" ] && [ -z "$skipped_at" ] && offered "$splash"; then
             [ -z "$shots" ] || import -window root "$shots/startup-skip.png"
-            click $((X + 280)) $((Y + 87))
             skipped_at=$(now_ms)
+            click $((X + 280)) $((Y + 87))
         fi
         if xdotool search --onlyvisible --name '^登录Morvik账号$' >/dev/null 2>&1; then
             signin_at=$(now_ms)

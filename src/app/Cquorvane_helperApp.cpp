@@ -43,7 +43,9 @@ int Cquorvane_helperApp::Run()
     // The start report goes out now; its reply, the id the end report names, is only needed at
     // the end, so a silent account service never holds up the start.
     m_macList = MachineInfo::GetMacAddressList().toStdString();
-    m_startReport = QtConcurrent::run([this] {
+    // The start report and the update check side by side, whatever the number of processors.
+    m_requests.setMaxThreadCount(2);
+    m_startReport = QtConcurrent::run(&m_requests, [this] {
         CNetworkClient client;
         client.m_cancel = &m_stopStartReport;
         return UsageNotice::SendStartNotification(client, OnlineConfig::kAccountServiceUrl,
@@ -75,7 +77,7 @@ int Cquorvane_helperApp::Run()
 
 Cquorvane_helperApp::UpdateStep Cquorvane_helperApp::CheckForUpdate(StartupSplash& splash)
 {
-    m_updateCheck = QtConcurrent::run([this] {
+    m_updateCheck = QtConcurrent::run(&m_requests, [this] {
         return UpdateCheck::CheckForUpdate(
             ProductInfo::kProductId, OnlineConfig::kDownloadServiceUrl,
             UpdateCheck::MarkerFilePath(m_paths.dataRoot), &m_stopUpdateCheck);

@@ -6,6 +6,7 @@
 #include "UpdateCheck.h"
 
 #include <QFuture>
+#include <QThreadPool>
 
 #include <atomic>
 #include <string>
@@ -47,4 +48,7 @@ private:
     std::atomic<bool> m_stopStartReport{false};
     QFuture<UpdateCheck::Result> m_updateCheck;
     std::atomic<bool> m_stopUpdateCheck{false};
+    // Their threads, apart from the shared pool, so that a service that keeps them waiting never
+    // holds up an expansion or an import.
+    QThreadPool m_requests;
 };
