@@ -1,6 +1,7 @@
 // Replays inputs through a fuzz target in an ordinary build: every file of the folders (or the
 // files) named on the command line, in name order. The committed corpus and every input that ever
-// made a target fail run this way in the test suite, so no test needs fuzzing time.
+// made a target fail run this way in the test suite, so no test needs fuzzing time. A folder or
+// file that is not there fails the run: a replay of fewer inputs than meant must not pass.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
     std::vector<fs::path> inputs;
+    bool missing = false;
     for (int i = 1; i < argc; ++i) {
         const fs::path path = argv[i];
         if (fs::is_directory(path)) {
@@ -25,8 +27,8 @@ int main(int argc, char** argv)
         } else if (fs::is_regular_file(path)) {
             inputs.push_back(path);
         } else {
-            // A target without regression inputs has no such folder.
-            std::fprintf(stderr, "no inputs in %s\n", argv[i]);
+            std::fprintf(stderr, "missing: %s\n", argv[i]);
+            missing = true;
         }
     }
     std::sort(inputs.begin(), inputs.end());
@@ -38,5 +40,5 @@ int main(int argc, char** argv)
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
-    return inputs.empty() ? 1 : 0;
+    return inputs.empty() || missing ? 1 : 0;
 }

@@ -1,20 +1,81 @@
 // Zip extraction of any bytes into a temporary folder: whatever the archive holds, nothing may
-// appear outside that folder, neither beside it nor in the current folder.
+// appear outside that folder: nowhere else in the scratch tree (beside it, in the current folder)
+// and nowhere an absolute or climbing entry name points at.
 #include "FuzzSupport.h"
 
+#include "Gbk.h"
 #include "ZipExtract.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 
+#include <zip.h>
+
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 
-QStringList Entries(const QString& folder)
+// Everything below root, files and folders, by path relative to root; what lies inside the
+// folder skipped is left out.
+QStringList Tree(const QString& root, const QString& skipped)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                  QDir::System);
+    QStringList paths;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.startsWith(skipped + u'/'))
+            continue;
+        paths.append(QDir(root).relativeFilePath(path));
+    }
+    paths.sort();
+    return paths;
+}
+
+// Where each entry of the archive would land if its name were taken as it stands, for the names
+// that point outside the scratch tree; read in both encodings the extraction accepts.
+QStringList OutsideTargets(const QByteArray& bytes, const QString& temp, const QString& work)
+{
+    QStringList targets;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_error_fini(&error);
+    if (!source)
+        return targets;
+    const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
+        zip_open_from_source(source, ZIP_RDONLY, nullptr), &zip_discard);
+    if (!archive) {
+        zip_source_free(source);
+        return targets;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!raw)
+            continue;
+        for (QString name : {QString::fromUtf8(raw), Gbk::Decode(QByteArrayView(raw))}) {
+            name.replace(u'\\', u'/');
+            const QString target =
+                QDir::cleanPath(name.startsWith(u'/') ? name : temp + u'/' + name);
+            if (target != work && !target.startsWith(work + u'/'))
+                targets.append(target);
+        }
+    }
+    return targets;
+}
+
+// What can be seen of a path from outside: whether it is there, its size and its time.
+QString Footprint(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    return QString::number(info.size()) + u' ' + info.lastModified().toString(Qt::ISODateWithMs);
 }
 
 } // namespace
@@ -31,17 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     FUZZ_CHECK(ready);
 
+    const QByteArray bytes = Fuzz::Bytes(data, size);
     const QString package = work + QStringLiteral("/package.zip");
-    Fuzz::WriteFile(package, Fuzz::Bytes(data, size));
+    Fuzz::WriteFile(package, bytes);
     FUZZ_CHECK(QDir().mkpath(temp));
+    std::map<QString, QString> outside;
+    for (const QString& target : OutsideTargets(bytes, temp, work))
+        outside[target] = Footprint(target);
 
     const ZipExtraction extraction = ExtractZip(package, temp);
     FUZZ_CHECK(ZWZipExtract(package + QStringLiteral(".missing"), temp) == 0);
 
-    FUZZ_CHECK(Entries(box) == QStringList{QStringLiteral("temp")});
-    FUZZ_CHECK(Entries(current).isEmpty());
-    FUZZ_CHECK((Entries(work) == QStringList{QStringLiteral("box"), QStringLiteral("current"),
-                                             QStringLiteral("package.zip")}));
+    FUZZ_CHECK((Tree(work, temp) == QStringList{QStringLiteral("box"), QStringLiteral("box/temp"),
+                                                QStringLiteral("current"),
+                                                QStringLiteral("package.zip")}));
+    for (const auto& [target, before] : outside)
+        FUZZ_CHECK(Footprint(target) == before);
     if (extraction.complete) {
         for (const QString& relative : extraction.withoutPermissions)
             FUZZ_CHECK(QFileInfo(temp + u'/' + relative).isFile());

@@ -1,6 +1,7 @@
 // How long the user waits, and whether the window stays alive, when the maker's services are up,
 // refuse connections, or take the connection and never answer.
-// Usage: bench_online_waits [--stuck]   (--stuck adds the cases that last the full 120 s limit)
+// Usage: bench_online_waits [--stuck]   (--stuck lets the sign-in and the feedback wait out
+// their full 120 s limit)
 // Prints figures; asserts nothing. Run it on the offscreen platform or under a real X server.
 #include "AccountStore.h"
 #include "CLoginDialog.h"
@@ -66,6 +67,23 @@ Waited WaitUntil(const std::function<bool()>& done, qint64 limitMs)
     return w;
 }
 
+// Closes every message box the outcome of a request brings, as the user would.
+class MessageBoxCloser {
+public:
+    MessageBoxCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget();
+                modal && modal->inherits("QMessageBox"))
+                modal->close();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
 std::string RefusingBaseUrl()
 {
     QTcpServer probe;
@@ -90,6 +108,7 @@ void SignInRow(const char* label, const std::string& url, qint64 limitMs)
     QElapsedTimer clock;
     clock.start();
     CLoginDialog dialog(nullptr, url);
+    MessageBoxCloser closer;
     dialog.show();
     QApplication::processEvents();
     const qint64 shown = clock.elapsed();
@@ -112,14 +131,7 @@ void FeedbackRow(const char* label, const std::string& url, qint64 limitMs)
     dialog.show();
     static_cast<xedit*>(dialog.ChildById(feedback_Dlg::IDC_CONTENT))->SetText("bench");
     static_cast<xedit*>(dialog.ChildById(feedback_Dlg::IDC_CONTACT))->SetText("10001");
-    // Answer the message box the outcome brings.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget();
-            modal && modal->inherits("QMessageBox"))
-            modal->close();
-    });
-    closer.start(20);
+    MessageBoxCloser closer;
     static_cast<QAbstractButton*>(dialog.ChildById(feedback_Dlg::IDC_SUBMIT))->click();
     const Waited w = WaitUntil([&] { return !dialog.IsSubmitting(); }, limitMs);
     std::printf("  %-28s %s after %7lld ms; longest freeze %lld ms\n", label,
@@ -166,8 +178,7 @@ int main(int argc, char** argv)
     std::printf("update check at start-up (blocks the start before any window):\n");
     UpdateCheckRow("download service up", s.up, marker);
     UpdateCheckRow("refusing connections", s.refusing, marker);
-    if (stuck)
-        UpdateCheckRow("never answering", s.silent, marker);
+    UpdateCheckRow("never answering", s.silent, marker);
 
     std::printf("sign-in window, a remembered account signing in (request on its worker):\n");
     SignInRow("account service up", s.up, 20000);

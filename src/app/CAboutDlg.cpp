@@ -16,7 +16,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
 
 void CAboutDlg::LoadSkinImages()
 {
-    SetTitleAndSize(kCaption, kWidth, kHeight);
+    SetTitleAndSize(QString(), kWidth, kHeight);
     m_close->SetImage(SkinImage::PathOf(QStringLiteral("top_close.png")), 4);
     m_close->MoveTo(WindowRect().width() - m_close->SliceWidth() - 1, 1);
     m_close->SetTooltip(QStringLiteral("关闭"));

@@ -5,12 +5,11 @@
 class CYButton;
 
 // The small about box of the window menu's "关于 quorvane_helper" item: a plain skinned box
-// with its caption and a close button.
+// with no text of its own, only the caption band and a close button.
 class CAboutDlg : public CYUiEntity {
     Q_OBJECT
 public:
     static constexpr int kCloseId = 1000;
-    static inline const QString kCaption = QStringLiteral("关于 quorvane_helper");
     // 170 x 62 dialog units in the dialog font.
     static constexpr int kWidth = 255;
     static constexpr int kHeight = 93;

@@ -5,6 +5,7 @@
 #include "CLoginDialog.h"
 #include "Cquorvane_helperDlg.h"
 #include "MachineInfo.h"
+#include "ModalDialog.h"
 #include "OnlineConfig.h"
 #include "OpenUrlInBrowser.h"
 #include "ProductInfo.h"
@@ -42,15 +43,19 @@ int Cquorvane_helperApp::Run()
     // The start report goes out now; its reply, the id the end report names, is only needed at
     // the end, so a silent account service never holds up the start.
     m_macList = MachineInfo::GetMacAddressList().toStdString();
-    QFuture<std::string> startReport = QtConcurrent::run([this] {
-        return UsageNotice::SendStartNotification(m_client, OnlineConfig::kAccountServiceUrl,
+    // The start report and the update check side by side, whatever the number of processors.
+    m_requests.setMaxThreadCount(2);
+    m_startReport = QtConcurrent::run(&m_requests, [this] {
+        CNetworkClient client;
+        client.m_cancel = &m_stopStartReport;
+        return UsageNotice::SendStartNotification(client, OnlineConfig::kAccountServiceUrl,
                                                   m_macList, ProductInfo::kVersion);
     });
 
     UpdateHandOver::CleanUpLeftovers(m_paths.programFolder);
     m_install = InstallKind::Detect(m_paths.programFolder);
-    // The update check must be answered before the program goes on: it waits on a worker while a
-    // small window says so.
+    // The update check is waited for on a worker while a small window says so; after a while the
+    // user may skip it.
     StartupSplash splash;
     const UpdateStep update = CheckForUpdate(splash);
 
@@ -67,18 +72,23 @@ int Cquorvane_helperApp::Run()
 
     // A new start need not wait for the end report of this one.
     instance.reset();
-    m_startId = startReport.result();
     SendExitNotification();
     return 0;
 }
 
 Cquorvane_helperApp::UpdateStep Cquorvane_helperApp::CheckForUpdate(StartupSplash& splash)
 {
-    const UpdateCheck::Result result = splash.RunWhileWaiting(kCheckingUpdate, [this] {
+    m_updateCheck = QtConcurrent::run(&m_requests, [this] {
         return UpdateCheck::CheckForUpdate(
             ProductInfo::kProductId, OnlineConfig::kDownloadServiceUrl,
-            UpdateCheck::MarkerFilePath(m_paths.dataRoot), m_install);
+            UpdateCheck::MarkerFilePath(m_paths.dataRoot), m_install, &m_stopUpdateCheck);
     });
+    // Skipped, the check goes on as a failed one does: no update.
+    UpdateCheck::Result result;
+    if (splash.Wait(kCheckingUpdate, m_updateCheck, kOfferSkipAfterMs))
+        result = m_updateCheck.result();
+    else
+        m_stopUpdateCheck = true;
     switch (result.outcome) {
     case UpdateCheck::Result::Outcome::NoUpdate:
         break;
@@ -105,7 +115,7 @@ void Cquorvane_helperApp::RunMainWindow()
     Cquorvane_helperDlg window(m_templates, m_paths);
     window.SetSignInRunner([](QWidget* owner) {
         CLoginDialog signIn(owner);
-        return signIn.exec();
+        return ModalDialog::Run(signIn);
     });
     QObject::connect(&window, &QDialog::finished, qApp, &QCoreApplication::quit);
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -115,10 +125,16 @@ void Cquorvane_helperApp::RunMainWindow()
 
 void Cquorvane_helperApp::SendExitNotification()
 {
-    // Nobody waits for the end report any more: a silent service may keep the ended program
-    // around for a few seconds, not for minutes.
+    // The end report names the start report's id only if it has come by now, and goes out
+    // without it otherwise: the start report is stopped, never waited for.
+    const std::string startId = m_startReport.isFinished() ? m_startReport.result() : std::string();
+    m_stopStartReport = true;
+    m_stopUpdateCheck = true;
     m_client.m_connectTimeoutSeconds = kExitReportSeconds;
     m_client.m_timeoutSeconds = kExitReportSeconds;
     UsageNotice::SendExitNotification(m_client, OnlineConfig::kAccountServiceUrl, m_macList,
-                                      m_startId);
+                                      startId);
+    // Both have ended by now, or end within a moment of being stopped.
+    m_startReport.waitForFinished();
+    m_updateCheck.waitForFinished();
 }

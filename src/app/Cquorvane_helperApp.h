@@ -4,7 +4,12 @@
 #include "CNetworkClient.h"
 #include "InstallKind.h"
 #include "TemplateStore.h"
+#include "UpdateCheck.h"
 
+#include <QFuture>
+#include <QThreadPool>
+
+#include <atomic>
 #include <string>
 
 class StartupSplash;
@@ -15,7 +20,11 @@ class StartupSplash;
 // end of use.
 class Cquorvane_helperApp {
 public:
-    static constexpr long kExitReportSeconds = 10;
+    // The end report's own limit, and so the most that the process outlives its last window:
+    // an updater waiting for the program to end must never be kept waiting for long.
+    static constexpr long kExitReportSeconds = 3;
+    // How long start-up waits on the update check before it offers "跳过".
+    static constexpr int kOfferSkipAfterMs = 3000;
 
     // Start-up, the main window's loop and the exit steps; the process's exit code.
     int Run();
@@ -32,8 +41,16 @@ private:
     AppPaths m_paths;
     InstallKind m_install;
     TemplateStore m_templates;
-    // The client of the start and end reports; one request at a time.
+    // The client of the end report; the start report has its own on its worker.
     CNetworkClient m_client;
     std::string m_macList;
-    std::string m_startId; // kept from the start report's reply for the end report
+    // Requests that start-up leaves under way: none of them may hold up the end. A set flag
+    // ends its request within about a second.
+    QFuture<std::string> m_startReport; // its result: the id the end report names
+    std::atomic<bool> m_stopStartReport{false};
+    QFuture<UpdateCheck::Result> m_updateCheck;
+    std::atomic<bool> m_stopUpdateCheck{false};
+    // Their threads, apart from the shared pool, so that a service that keeps them waiting never
+    // holds up an expansion or an import.
+    QThreadPool m_requests;
 };

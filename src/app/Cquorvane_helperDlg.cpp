@@ -10,6 +10,7 @@
 #include "CYListCtrl.h"
 #include "ControlMessages.h"
 #include "MainWindowIds.h"
+#include "ModalDialog.h"
 #include "OnlineConfig.h"
 #include "OpenUrlInBrowser.h"
 #include "ProductInfo.h"
@@ -211,7 +212,7 @@ Cquorvane_helperDlg::Cquorvane_helperDlg(TemplateStore& store, const AppPaths& p
     connect(m_menu, &CYButton::clicked, this, [this] { ShowMainMenu(false); });
     connect(m_feedback, &CYButton::clicked, this, [this] {
         feedback_Dlg feedback(this);
-        feedback.exec();
+        ModalDialog::Run(feedback);
     });
     connect(m_start, &CYButton::clicked, this, &Cquorvane_helperDlg::OnStart);
     connect(m_insert, &CYButton::clicked, this, &Cquorvane_helperDlg::OnNewTemplate);
@@ -710,12 +711,14 @@ void Cquorvane_helperDlg::reject()
         EndProgram();
         return;
     }
-    if (!signedIn)
+    // A sign-in dialog that is open already (the question came from the tray) simply stays.
+    if (!signedIn && !m_signInOpen)
         RunSignIn();
 }
 
 void Cquorvane_helperDlg::EndProgram()
 {
+    m_ending = true;
     m_tray.RemoveIcon();
     // Whatever else is open (a dialog, a message box) closes with the window, so that no
     // modal loop keeps the program alive.
@@ -731,9 +734,14 @@ void Cquorvane_helperDlg::EndProgram()
 void Cquorvane_helperDlg::RunSignIn()
 {
     // Cancel in the sign-in window goes on to the closing sequence.
-    if (!m_signInRunner)
+    if (!m_signInRunner || m_signInOpen)
         return;
+    m_signInOpen = true;
     const int result = m_signInRunner(this);
+    m_signInOpen = false;
+    // Closed because the program ends (answered from the tray meanwhile): nothing more to ask.
+    if (m_ending)
+        return;
     if (result == QDialog::Accepted)
         ShowSignedIn();
     else if (result == QDialog::Rejected)
@@ -763,13 +771,13 @@ void Cquorvane_helperDlg::OnCommand(int id)
         CancelAutoLogin();
         break;
     case kAbout: {
-        aboutDlg about;
-        about.exec();
+        aboutDlg about(this);
+        ModalDialog::Run(about);
         break;
     }
     case kSmallAbout: {
         CAboutDlg about(this);
-        about.exec();
+        ModalDialog::Run(about);
         break;
     }
     case kQuit:
@@ -800,13 +808,15 @@ void Cquorvane_helperDlg::CancelAutoLogin()
 void Cquorvane_helperDlg::ShowMainMenu(bool fromTray)
 {
     // From the tray the menu suggests "退出软件" and opens up and to the left of the pointer, as
-    // the notification area lies at the screen's edge; from the caption it opens below.
+    // the notification area lies at the screen's edge; from the caption button it drops down
+    // and to the right, also where that button lies near the screen's right edge.
     m_mainMenu.SetDefaultItem(fromTray ? kQuit : 0);
     if (fromTray) {
         activateWindow();
         m_mainMenu.TrackPopup(QCursor::pos(), this, Qt::AlignRight | Qt::AlignBottom);
     } else {
-        m_mainMenu.TrackPopup(QCursor::pos(), this);
+        m_mainMenu.TrackPopup(QCursor::pos(), this, Qt::AlignLeft | Qt::AlignTop,
+                              CZelkMenu::Overflow::Shift);
     }
 }
 
@@ -840,6 +850,11 @@ void Cquorvane_helperDlg::OnTrayNotify(const TrayNotifyEvent& e)
             ShowMaximised();
             raise();
             activateWindow();
+            // A dialog open over the window (the sign-in) comes back in front of it.
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                dialog->raise();
+                dialog->activateWindow();
+            }
         }
     } else if (e.MouseMessage() == TrayNotifyEvent::kRightButtonUp) {
         ShowMainMenu(true);
@@ -962,8 +977,11 @@ void Cquorvane_helperDlg::OnClearTicked()
 void Cquorvane_helperDlg::OnImport()
 {
     m_import->setEnabled(false);
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, kImportTitle, m_paths.importFolder, kFileFilter, nullptr, QFileDialog::ReadOnly);
+    QFileDialog dialog(this, kImportTitle, m_paths.importFolder, kFileFilter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly);
+    const QString chosen =
+        ModalDialog::Run(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     if (chosen.isEmpty()) {
         m_import->setEnabled(true);
         return;
@@ -1036,14 +1054,17 @@ void Cquorvane_helperDlg::OnExport()
         QDir(m_paths.exportFolder)
             .filePath(ResultExport::ProposedFileName(QDateTime::currentDateTime()));
     // Text stays the first choice; CSV and XLSX files are for the ad platforms' upload tools.
-    QString filter = kExportFilters[0];
-    const QString chosen = QFileDialog::getSaveFileName(this, kExportTitle, proposed,
-                                                        kExportFilters.join(u";;"), &filter);
+    QFileDialog dialog(this, kExportTitle, proposed, kExportFilters.join(u";;"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectNameFilter(kExportFilters[0]);
+    const QString chosen =
+        ModalDialog::Run(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     if (chosen.isEmpty()) {
         m_export->setEnabled(true);
         return;
     }
-    const qsizetype picked = std::max<qsizetype>(0, kExportFilters.indexOf(filter));
+    const qsizetype picked =
+        std::max<qsizetype>(0, kExportFilters.indexOf(dialog.selectedNameFilter()));
     m_run.StartExport(m_results->TickedRows(), chosen, ResultExport::Format(picked));
 }
 
@@ -1066,7 +1087,7 @@ void Cquorvane_helperDlg::OnNewTemplate()
         m_customPanel->Reload();
         RefreshTemplateCounters();
     });
-    dialog.exec();
+    ModalDialog::Run(dialog);
 }
 
 void Cquorvane_helperDlg::TogglePanel(int index)

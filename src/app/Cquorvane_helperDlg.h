@@ -203,6 +203,8 @@ private:
     // rows that arrive, so it waits, and so do the controls of the rows.
     bool m_runPending = false;
     bool m_signInOffered = false;
+    bool m_signInOpen = false;
+    bool m_ending = false;
     QFutureWatcher<KeywordImport::Result> m_importRead;
 
     QString m_templateTotal = QStringLiteral("0");

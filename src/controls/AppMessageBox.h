@@ -3,11 +3,16 @@
 #include <QMessageBox>
 #include <QString>
 
-// The program's message boxes: modal, owned by a window, with the fixed texts of the windows.
+// The program's message boxes: modal to the window that owns them, with the fixed texts of the
+// windows.
 // A box without a title of its own carries the application title, the executable's name.
 namespace AppMessageBox {
 
 QString ApplicationTitle();
+
+// What Ctrl+C puts on the clipboard from a box: title, text and buttons between rules, as
+// message boxes copy themselves on Windows.
+QString CopiedText(const QMessageBox& box);
 
 // A notice with the information icon unless another is given. Without a default button a box
 // with Yes defaults to Yes.

@@ -281,15 +281,17 @@ void CZelkMenu::Layout()
         m_width = widest;
 }
 
-QPoint CZelkMenu::FitIntoWorkArea(const QPoint& pos, const QRect& area) const
+QPoint CZelkMenu::FitIntoWorkArea(const QPoint& pos, const QRect& area, Overflow overflow) const
 {
+    const int right = area.x() + area.width();
+    const int bottom = area.y() + area.height();
     int x = pos.x();
     int y = pos.y();
-    if (x + m_width > area.right() + 1)
-        x -= m_width;
-    if (y + m_height > area.bottom() + 1)
-        y -= m_height;
-    return {std::max(0, x), std::max(0, y)};
+    if (x + m_width > right)
+        x = overflow == Overflow::Flip ? x - m_width : right - m_width;
+    if (y + m_height > bottom)
+        y = overflow == Overflow::Flip ? y - m_height : bottom - m_height;
+    return {std::max(area.x(), x), std::max(area.y(), y)};
 }
 
 int CZelkMenu::ItemAt(const QPoint& pos) const
@@ -345,7 +347,8 @@ void CZelkMenu::Choose(int index)
     }
 }
 
-int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner, Qt::Alignment alignment)
+int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner, Qt::Alignment alignment,
+                          Overflow overflow)
 {
     if (IsOpen())
         return 0;
@@ -368,7 +371,7 @@ int CZelkMenu::TrackPopup(const QPoint& screenPos, QWidget* owner, Qt::Alignment
         at.rx() -= m_width;
     if (alignment & Qt::AlignBottom)
         at.ry() -= m_height;
-    popup->setGeometry(QRect(FitIntoWorkArea(at, area), QSize(m_width, m_height)));
+    popup->setGeometry(QRect(FitIntoWorkArea(at, area, overflow), QSize(m_width, m_height)));
     QEventLoop loop;
     QObject::connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
     popup->show();

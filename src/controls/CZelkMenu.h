@@ -27,6 +27,12 @@ public:
     static constexpr int kDefaultItemHeight = 22;
     static constexpr int kSeparatorHeight = 5;
 
+    // What a popup that would pass the work area's right or bottom edge does: flip to the other
+    // side of the point (a menu at the pointer), or move back only as far as it must, so that it
+    // still opens down and to the right of the point as far as the screen allows (a menu that
+    // drops from a button at the screen's edge).
+    enum class Overflow { Flip, Shift };
+
     struct Item {
         int id = 0;
         unsigned flags = 0;
@@ -53,7 +59,8 @@ public:
     // Qt::AlignRight / Qt::AlignBottom its right / bottom edge, so the menu opens to the left /
     // upwards of it.
     int TrackPopup(const QPoint& screenPos, QWidget* owner,
-                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop,
+                   Overflow overflow = Overflow::Flip);
 
     static void SetColor(int slot, const QColor& colour);
     static QColor Color(int slot);
@@ -65,8 +72,10 @@ public:
 
     // Sizes and item places; computed at every TrackPopup, callable on its own.
     void Layout();
-    // Position after fitting the popup of the current layout into the work area.
-    QPoint FitIntoWorkArea(const QPoint& screenPos, const QRect& workArea) const;
+    // Position after fitting the popup of the current layout into the work area; it never
+    // starts left of or above the area (on another screen).
+    QPoint FitIntoWorkArea(const QPoint& screenPos, const QRect& workArea,
+                           Overflow overflow = Overflow::Flip) const;
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     int ItemHeight() const { return m_itemHeight; }

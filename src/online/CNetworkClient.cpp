@@ -34,6 +34,12 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+// Ends the transfer once its cancel flag is set; libcurl asks at least once a second.
+int CancelledTransfer(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 bool StartsWithHttpsAnyCase(const std::string& url)
 {
     if (url.size() < 5)
@@ -101,6 +107,15 @@ int CNetworkClient::Perform(std::string& body, std::string& headers)
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, m_connectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, m_timeoutSeconds);
+    if (m_silenceSeconds > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_silenceSeconds);
+    }
+    if (m_cancel) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CancelledTransfer);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, m_cancel);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(h, CURLOPT_URL, m_url.c_str());
     if (StartsWithHttpsAnyCase(m_url)) {
         curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -52,9 +53,18 @@ public:
         "is_xhr: 1",
         "is_referer: https://www.baidu.com/index.php?tn=baidu&ch=2",
     };
-    long m_connectTimeoutSeconds = 120;
+    // A service that cannot be reached is not a slow one: connecting gives up long before an
+    // answer that is slow to come.
+    static constexpr long kConnectTimeoutSeconds = 5;
+
+    long m_connectTimeoutSeconds = kConnectTimeoutSeconds;
     long m_timeoutSeconds = 120; // the whole transfer
-    int ResponseCode = -1;       // HTTP status of the last completed transfer
+    // When not 0: a transfer that brings no byte at all for this long ends (a silent service).
+    long m_silenceSeconds = 0;
+    // When set and true, the transfer under way ends within about a second (another thread may
+    // set it); the flag must outlive the request.
+    const std::atomic<bool>* m_cancel = nullptr;
+    int ResponseCode = -1; // HTTP status of the last completed transfer
     bool m_verbose = false;
     bool m_noCookieSave = false;
 

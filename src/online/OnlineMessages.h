@@ -20,6 +20,7 @@ inline const QString kCredentialsRefused =
 inline const QString kCheckNetwork = QStringLiteral("登录失败，请检查网络是否正常");
 inline const QString kSignInFailed = QStringLiteral("登录失败");
 inline const QString kSignInBusy = QStringLiteral("正在登录中，请勿关闭!");
+inline const QString kSignInNetworkFailed = QStringLiteral("网络连接失败，请检查网络后重试");
 
 // Feedback.
 inline const QString kFeedbackContentMissing = QStringLiteral("请填写您的问题或建议！");
@@ -30,6 +31,7 @@ inline const QString kFeedbackNetworkError = QStringLiteral("网络错误，请�
 inline const QString kFeedbackDataError = QStringLiteral("数据错误，请重试!");
 inline const QString kFeedbackAccepted =
     QStringLiteral("提交成功，感谢您对Morvik的支持，我们会尽快处理您的问题！");
+inline const QString kFeedbackBusy = QStringLiteral("正在提交中，请勿关闭!");
 inline const QString kFeedbackHint =
     QStringLiteral("请详细描述您的问题现象，以便我们快速解决问题！");
 

@@ -62,7 +62,9 @@ Attempt SendRequest(const std::string& accountServiceUrl, const CurrentAccountRe
                                    Envelope::EncryptToHex(Envelope::ACCOUNT_KEY, payload.text)));
     std::string headers;
     if (client.Perform(attempt.reply, headers) != 0) {
+        // Said, so that a service that is down or silent never leaves the user guessing.
         attempt.result = Attempt::Result::NoTransfer;
+        attempt.message = OnlineMessages::kSignInNetworkFailed;
     } else if (attempt.reply == "404") {
         attempt.result = Attempt::Result::Refused;
         attempt.message = OnlineMessages::kCredentialsRefused;

@@ -43,7 +43,7 @@ void BeginAttempt(CurrentAccountRecord& account, QStringView accountText, QStrin
 
 struct Attempt {
     enum class Result {
-        NoTransfer,   // the request did not complete: no message
+        NoTransfer,   // the request did not complete: message set
         Refused,      // reply "404": message set
         ReplyArrived, // hand reply and nonce to HandleReply
     };

@@ -27,7 +27,7 @@ void DownloadDisplay::UpdateTexts(std::int64_t totalBytes, std::int64_t doneByte
     m_totalText = MegabyteText(totalBytes);
     m_speedText = SpeedTextFor(SpeedEstimate(doneBytes));
     m_samples.append(QString::number(doneBytes));
-    if (m_failed)
+    if (m_failed || m_done)
         return;
     if (m_statusIndex >= kStatusSteps || m_statusIndex < 0)
         m_statusIndex = 0;
@@ -38,6 +38,22 @@ void DownloadDisplay::MarkFailed()
 {
     m_failed = true;
     m_status = kFailedStatus;
+}
+
+void DownloadDisplay::MarkDone(std::int64_t totalBytes, std::int64_t doneBytes,
+                               std::int64_t elapsedMs)
+{
+    // Ticks after the end see no progress, and a download quicker than a tick is seen by none:
+    // what there is to tell is the average over the whole download.
+    m_averageSpeed = elapsedMs > 0
+                         ? static_cast<double>(doneBytes) * 1000.0 / static_cast<double>(elapsedMs)
+                         : 0.0;
+    m_done = true;
+    m_status = kDoneStatus;
+    UpdatePercent(totalBytes, doneBytes);
+    m_doneText = MegabyteText(doneBytes);
+    m_totalText = MegabyteText(totalBytes);
+    m_speedText = SpeedTextFor(m_averageSpeed);
 }
 
 QString DownloadDisplay::PercentLine() const
@@ -52,6 +68,8 @@ QString DownloadDisplay::SizesLine() const
 
 double DownloadDisplay::SpeedEstimate(std::int64_t doneBytes) const
 {
+    if (m_done)
+        return m_averageSpeed;
     if (m_samples.isEmpty())
         return 0.0;
     const qsizetype intervals = std::min<qsizetype>(m_samples.size(), kSpeedIntervals);

@@ -18,6 +18,7 @@ public:
 
     inline static const QString kStatus = QStringLiteral("正在下载升级包");
     inline static const QString kFailedStatus = QStringLiteral("升级包下载失败");
+    inline static const QString kDoneStatus = QStringLiteral("下载完成");
 
     DownloadDisplay();
 
@@ -28,9 +29,13 @@ public:
     void UpdateTexts(std::int64_t totalBytes, std::int64_t doneBytes);
     // The download failed: the status line says so and stops moving.
     void MarkFailed();
+    // The package has arrived, elapsedMs after the download began: the figures of the end, the
+    // average speed of the whole download, and a status line that says so and stops moving.
+    void MarkDone(std::int64_t totalBytes, std::int64_t doneBytes, std::int64_t elapsedMs);
 
     int Percent() const { return m_percent; }
     bool Failed() const { return m_failed; }
+    bool Done() const { return m_done; }
     QString StatusText() const { return m_status; }
     QString DoneText() const { return m_doneText; }
     QString TotalText() const { return m_totalText; }
@@ -45,7 +50,8 @@ public:
     // Width in pixels of the filled part of the 500-pixel bar.
     int FillWidth() const { return m_percent * kPixelsPerPercent; }
 
-    // Bytes per second over the recent samples up to doneBytes; 0 without samples.
+    // Bytes per second: over the recent samples up to doneBytes (0 without samples) while the
+    // download runs, the average of the whole download once it is done.
     double SpeedEstimate(std::int64_t doneBytes) const;
     static QString MegabyteText(std::int64_t bytes);
     static QString SpeedTextFor(double bytesPerSecond);
@@ -60,4 +66,6 @@ private:
     int m_statusIndex = 0;
     int m_percent = 0;
     bool m_failed = false;
+    bool m_done = false;
+    double m_averageSpeed = 0.0;
 };

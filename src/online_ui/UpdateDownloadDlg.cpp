@@ -67,6 +67,7 @@ void UpdateDownloadDlg::StartWorker(int productId, const Json::Value& reply,
     // The counters describe this window's download only.
     DownloadProgress.totalBytes = 0;
     DownloadProgress.doneBytes = 0;
+    m_sinceStart.start();
     std::thread([this, channel = m_reply, productId, reply, downloadFolder, dataRoot,
                  kind = m_kind] {
         const CUpdateEntity::Outcome outcome =
@@ -82,7 +83,10 @@ void UpdateDownloadDlg::OnWorkerDone(const CUpdateEntity::Outcome& outcome)
     m_packagePath = outcome.packagePath;
     // A package the updater is not told about is as good as none.
     const bool handedOn = m_kind.UsesUpdater() ? m_recorded : !m_packagePath.isEmpty();
-    if (!handedOn)
+    if (handedOn)
+        m_display.MarkDone(DownloadProgress.totalBytes, DownloadProgress.doneBytes,
+                           m_sinceStart.elapsed());
+    else
         m_display.MarkFailed();
     update();
     if (!outcome.message.isEmpty())

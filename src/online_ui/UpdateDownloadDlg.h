@@ -5,6 +5,7 @@
 #include "DownloadDisplay.h"
 #include "InstallKind.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 
@@ -63,6 +64,7 @@ private:
     QImage m_bar;
     QTimer m_percentTimer;
     QTimer m_textTimer;
+    QElapsedTimer m_sinceStart;
     bool m_downloading = true;
     bool m_recorded = false;
     QString m_packagePath;

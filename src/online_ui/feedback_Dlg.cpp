@@ -11,6 +11,7 @@
 #include "UiFont.h"
 #include "xedit.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,8 +76,8 @@ feedback_Dlg::feedback_Dlg(QWidget* parent, std::string feedbackServiceUrl)
     InitSkin(false, false);
 
     connect(m_submit, &CYButton::clicked, this, &feedback_Dlg::Submit);
-    connect(m_cancel, &CYButton::clicked, this, &feedback_Dlg::reject);
-    connect(m_close, &CYButton::clicked, this, &feedback_Dlg::reject);
+    connect(m_cancel, &CYButton::clicked, this, &feedback_Dlg::RequestClose);
+    connect(m_close, &CYButton::clicked, this, &feedback_Dlg::RequestClose);
     connect(&m_submission, &FeedbackSubmission::finished, this, &feedback_Dlg::OnFinished);
 }
 
@@ -129,6 +130,26 @@ void feedback_Dlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     CYUiEntity::keyPressEvent(event);
+}
+
+void feedback_Dlg::RequestClose()
+{
+    if (IsSubmitting()) {
+        AppMessageBox::Show(this, OnlineMessages::kFeedbackBusy, QString(), QMessageBox::Ok,
+                            QMessageBox::Warning);
+        return;
+    }
+    reject();
+}
+
+void feedback_Dlg::closeEvent(QCloseEvent* event)
+{
+    if (IsSubmitting()) {
+        event->ignore();
+        RequestClose();
+        return;
+    }
+    CYUiEntity::closeEvent(event);
 }
 
 void feedback_Dlg::Submit()

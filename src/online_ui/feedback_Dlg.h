@@ -13,7 +13,8 @@ class xedit;
 // The feedback window: a question or suggestion, a kind of contact and the contact, sent with a
 // description of the machine. Run it modally: Accepted after the service took the feedback,
 // Rejected when closed. It owns its network client; the post runs on a worker while the
-// window shows that it is sending and stays usable.
+// window shows that it is sending and stays usable, and it cannot be closed before the answer
+// has come, so the user always learns whether the feedback arrived.
 class feedback_Dlg : public CYUiEntity {
     Q_OBJECT
 public:
@@ -43,8 +44,10 @@ protected:
     void PaintContent(QPainter& painter) override;
     void ReleaseSkinImages() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void RequestClose();
     void Submit();
     void ShowSending(bool sending);
     void OnFinished(bool accepted, const QString& message);

@@ -78,9 +78,12 @@ Result Evaluate(int performResult, const std::string& body)
 }
 
 Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
-                      const std::string& markerPath, const InstallKind& kind)
+                      const std::string& markerPath, const InstallKind& kind,
+                      const std::atomic<bool>* cancel)
 {
     CNetworkClient client;
+    client.m_silenceSeconds = kSilenceSeconds;
+    client.m_cancel = cancel;
     client.m_url = RequestUrl(downloadServiceUrl, productId, ProductInfo::kVersion,
                               CheckFlag(markerPath), kind);
     std::string body;

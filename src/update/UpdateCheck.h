@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -34,9 +35,15 @@ std::string RequestUrl(const std::string& downloadServiceUrl, int productId,
 // The reply rules, in order; performResult is CNetworkClient::Perform's result.
 Result Evaluate(int performResult, const std::string& body);
 
-// Asks the download service (a GET on the calling thread) and judges the reply.
+// The start waits on the check: a service that has said nothing at all for this long is taken
+// for a failed transfer. An answer under way gets the client's full limit.
+inline constexpr long kSilenceSeconds = 5;
+
+// Asks the download service (a GET on the calling thread) and judges the reply. Setting cancel
+// from another thread ends the request soon, as a failed transfer.
 Result CheckForUpdate(int productId, const std::string& downloadServiceUrl,
-                      const std::string& markerPath, const InstallKind& kind = {});
+                      const std::string& markerPath, const InstallKind& kind = {},
+                      const std::atomic<bool>* cancel = nullptr);
 
 QString ForcedUpdateMessage(const QString& makerSiteUrl);
 

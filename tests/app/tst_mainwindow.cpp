@@ -22,7 +22,6 @@
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -642,44 +641,14 @@ void TestMainWindow::runTooLargeEndsWithAMessage()
 
 void TestMainWindow::secondInstanceIsRefused()
 {
+    // The lock alone; the real program's refusal, judged once the refused copy has ended, runs
+    // end to end on an X server (tests/e2e/main_window.sh), where its message can be answered.
     QTemporaryDir dir;
     const QString lock = dir.filePath(u"QRVNassistant.lock"_qs);
     SingleInstance first(lock);
     QVERIFY(first.TryAcquire());
     QVERIFY(first.TryAcquire()); // asking again keeps it
     QVERIFY(!SingleInstance(lock).TryAcquire());
-
-    // The real program, started while a copy runs, shows the refusal and creates nothing.
-    const QString program = qEnvironmentVariable("QRVN_BIN_DIR") + u"/QRVNassistant"_qs;
-    auto start = [&](const QString& home) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_qs, home);
-        env.insert(u"XDG_RUNTIME_DIR"_qs, dir.filePath(u"run"_qs));
-        env.insert(u"XDG_CONFIG_HOME"_qs, home + u"/.config"_qs);
-        p->setProcessEnvironment(env);
-        p->start(program, {});
-        return p;
-    };
-    QDir(dir.path()).mkpath(u"run"_qs);
-    ::chmod(QFile::encodeName(dir.filePath(u"run"_qs)).constData(), 0700);
-    const QString home1 = dir.filePath(u"one"_qs), home2 = dir.filePath(u"two"_qs);
-    QDir().mkpath(home1);
-    QDir().mkpath(home2);
-    auto running = start(home1);
-    QVERIFY(running->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(home1 + u"/Documents/QRVN/config/template.ini"_qs),
-                             20000);
-    auto second = start(home2);
-    QVERIFY(second->waitForStarted());
-    // It waits on its message box; nothing of its own data folders appears meanwhile.
-    QTest::qWait(1500);
-    QCOMPARE(second->state(), QProcess::Running);
-    QVERIFY(!QFileInfo::exists(home2 + u"/Documents"_qs));
-    second->kill();
-    running->kill();
-    second->waitForFinished();
-    running->waitForFinished();
 }
 
 QTEST_MAIN(TestMainWindow)

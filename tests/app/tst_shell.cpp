@@ -5,6 +5,7 @@
 #include "CSystemTray.h"
 #include "MainFixture.h"
 #include "MessageBoxCatcher.h"
+#include "ModalDialog.h"
 #include "OnlineConfig.h"
 #include "PromotionLines.h"
 #include "SignIn.h"
@@ -39,6 +40,10 @@ private slots:
     void withoutNotificationArea();
     void promotionLines();
     void signInAfterTheWindowOpens();
+    void otherWindowsWorkUnderDialogs_data();
+    void otherWindowsWorkUnderDialogs();
+    void quitFromTheTrayDuringSignIn_data();
+    void quitFromTheTrayDuringSignIn();
 };
 
 namespace {
@@ -61,6 +66,22 @@ void WhenOpen(CZelkMenu& menu, std::function<void()> fn)
 void Key(QWidget* w, int key)
 {
     QTest::keyClick(w, Qt::Key(key));
+}
+
+// A window of the program's own beside the main window, as the notification-area icon is: it
+// counts the mouse presses that reach it through the window system.
+class IconStandIn : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// A press on the stand-in as the window system delivers it, modal windows and all.
+void PressOn(IconStandIn& icon)
+{
+    QTest::mouseClick(icon.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 } // namespace
@@ -191,17 +212,22 @@ void TestShell::everyWayOfClosingAsks()
 void TestShell::mainMenuItemsAndCommands_data()
 {
     QTest::addColumn<bool>("fromTray");
-    QTest::newRow("caption button: no default item, opens below") << false;
-    QTest::newRow("tray: 退出软件 in bold, opens above and to the left") << true;
+    QTest::addColumn<QPoint>("cursor"); // on the 800 x 600 offscreen screen
+    QTest::newRow("caption button: no default item, opens below") << false << QPoint(400, 300);
+    QTest::newRow("caption button near the screen's right edge: still down and to the right")
+        << false << QPoint(780, 16);
+    QTest::newRow("tray: 退出软件 in bold, opens above and to the left")
+        << true << QPoint(400, 300);
 }
 
 void TestShell::mainMenuItemsAndCommands()
 {
     QFETCH(bool, fromTray);
+    QFETCH(QPoint, cursor);
     MainFixture f;
     CZelkMenu& menu = f.window->MainMenu();
-    const QPoint cursor(400, 300); // room on every side of the 800 x 600 offscreen screen
     QCursor::setPos(cursor);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
 
     QStringList texts;
     QList<int> ids;
@@ -227,10 +253,14 @@ void TestShell::mainMenuItemsAndCommands()
              (QStringList{u"访问官网"_qs, u"取消自动登录"_qs, u"关于我们"_qs, u"退出软件"_qs}));
     QCOMPARE(ids, (QList<int>{32778, 32817, 32779, 32780}));
     QCOMPARE(defaultId, fromTray ? 32780 : 0);
-    if (fromTray)
+    if (fromTray) {
         QCOMPARE(popup.bottomRight() + QPoint(1, 1), cursor);
-    else
-        QCOMPARE(popup.topLeft(), cursor);
+    } else {
+        // Below the pointer, from the pointer on or as far right as the screen allows.
+        QCOMPARE(popup.top(), cursor.y());
+        QCOMPARE(popup.left(), std::min(cursor.x(), screen.right() + 1 - popup.width()));
+        QVERIFY(screen.contains(popup));
+    }
 
     // The first item opens the maker's site; the command reaches the window before the menu
     // call returns.
@@ -339,7 +369,9 @@ void TestShell::windowMenuFromTheCaption()
         if (!about || shown)
             return;
         shown = true;
-        QCOMPARE(about->Title(), CAboutDlg::kCaption);
+        // No text of its own: neither a painted caption nor a window title.
+        QCOMPARE(about->Title(), QString());
+        QCOMPARE(about->windowTitle(), QString());
         QTest::mouseClick(about->ChildById(CAboutDlg::kCloseId), Qt::LeftButton);
     });
     driver.start();
@@ -408,6 +440,115 @@ void TestShell::signInAfterTheWindowOpens()
     QVERIFY(w.StatusText().startsWith(u"【张三】登录时间："_qs));
     QTest::qWait(300);
     QCOMPARE(runs, 1); // once per window
+}
+
+void TestShell::otherWindowsWorkUnderDialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("message box") << u"close question"_qs;
+    QTest::newRow("feedback") << u"feedback"_qs;
+    QTest::newRow("关于我们") << u"about"_qs;
+    QTest::newRow("window menu about box") << u"small about"_qs;
+    QTest::newRow("new template") << u"new template"_qs;
+}
+
+// Every dialog of the main window is modal to that window only: the icon in the notification
+// area, a window of its own, goes on taking clicks while one is open.
+void TestShell::otherWindowsWorkUnderDialogs()
+{
+    QFETCH(QString, dialog);
+    MainFixture f;
+    IconStandIn icon;
+    icon.setGeometry(1300, 740, 22, 22);
+    icon.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&icon));
+
+    bool checked = false;
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || checked)
+            return;
+        checked = true;
+        QCOMPARE(modal->parentWidget(), f.window.get());
+        QCOMPARE(modal->windowModality(), Qt::WindowModal);
+        PressOn(icon);
+        QCOMPARE(icon.presses, 1);
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::No)->click();
+        else
+            qobject_cast<QDialog*>(modal)->reject();
+    });
+    driver.start();
+    signedIn = true; // so that No to the question changes nothing
+    if (dialog == u"close question") {
+        f.Click(kClose);
+    } else if (dialog == u"feedback") {
+        f.Click(kFeedback);
+    } else if (dialog == u"new template") {
+        f.Click(kInsert);
+    } else {
+        CCommandEvent command(dialog == u"about" ? kAbout : kSmallAbout);
+        QCoreApplication::sendEvent(f.window.get(), &command);
+    }
+    QTRY_VERIFY(checked);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.window->isVisible());
+}
+
+void TestShell::quitFromTheTrayDuringSignIn_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("yes: ends, asked once") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no: the open sign-in stays, no second one") << int(QMessageBox::No) << false;
+}
+
+// "退出软件" chosen from the tray while the sign-in dialog is open.
+void TestShell::quitFromTheTrayDuringSignIn()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, ends);
+    MainFixture f;
+    f.window.reset(); // one main window, whose sign-in runner is set before it opens
+    Cquorvane_helperDlg w(f.store, f.paths);
+    int runs = 0;
+    QPointer<QDialog> open;
+    w.SetSignInRunner([&](QWidget* owner) {
+        ++runs;
+        QDialog signIn(owner);
+        open = &signIn;
+        return ModalDialog::Run(signIn);
+    });
+    MessageBoxCatcher catcher;
+    catcher.AnswerNext(QMessageBox::StandardButton(answer));
+    QSignalSpy finished(&w, &QDialog::finished);
+    // The sign-in dialog runs its own loop: the tray's command comes while it turns, and the
+    // outcome is noted before the dialog, if still open, is left.
+    bool chosen = false;
+    bool stillOpen = false;
+    QTimer tray;
+    tray.setInterval(5);
+    QObject::connect(&tray, &QTimer::timeout, [&] {
+        if (!open || !open->isVisible() || chosen)
+            return;
+        chosen = true;
+        CCommandEvent quit(kQuit);
+        QCoreApplication::sendEvent(&w, &quit);
+        QTest::qWait(100);
+        stillOpen = open && open->isVisible();
+        if (stillOpen)
+            open->accept();
+    });
+    tray.start();
+    w.show();
+    QTRY_VERIFY(chosen);
+    QTRY_VERIFY(!open);
+    QCOMPARE(catcher.Texts(), QStringList{u"确认关闭Quorvane吗？"_qs});
+    QCOMPARE(runs, 1);
+    QCOMPARE(finished.count(), ends ? 1 : 0);
+    QCOMPARE(stillOpen, !ends);
 }
 
 QTEST_MAIN(TestShell)

@@ -208,32 +208,56 @@ void TestCZelkMenu::mouse()
 
 void TestCZelkMenu::fitting_data()
 {
-    // Work area 1000 x 800; the popup is 80 x 50.
+    // The popup is 50 high and W wide (its measured text width + 35, below 100): the expected x
+    // is the point's, the point's - W (flipped), the area's right edge - W (shifted) or the
+    // area's left edge.
+    QTest::addColumn<QRect>("area");
     QTest::addColumn<QPoint>("at");
-    QTest::addColumn<QPoint>("expected");
-    QTest::newRow("room everywhere") << QPoint(100, 100) << QPoint(100, 100);
-    QTest::newRow("bottom-right corner opens up and left") << QPoint(990, 790) << QPoint(910, 740);
-    QTest::newRow("right edge only") << QPoint(990, 100) << QPoint(910, 100);
-    QTest::newRow("just fits") << QPoint(920, 750) << QPoint(920, 750);
-    QTest::newRow("negative becomes zero") << QPoint(-20, -5) << QPoint(0, 0);
+    QTest::addColumn<int>("overflow");
+    QTest::addColumn<QString>("x"); // "at", "flipped", "shifted" or "left"
+    QTest::addColumn<int>("y");
+
+    const QRect screen(0, 0, 1000, 800);
+    const QRect second(1000, 0, 1000, 800); // a second screen to the right of the first
+    const int flip = int(CZelkMenu::Overflow::Flip);
+    const int shift = int(CZelkMenu::Overflow::Shift);
+    QTest::newRow("room everywhere") << screen << QPoint(100, 100) << flip << "at" << 100;
+    QTest::newRow("bottom-right corner opens up and left")
+        << screen << QPoint(990, 790) << flip << "flipped" << 740;
+    QTest::newRow("right edge only") << screen << QPoint(990, 100) << flip << "flipped" << 100;
+    QTest::newRow("just fits at the bottom") << screen << QPoint(900, 750) << flip << "at" << 750;
+    QTest::newRow("negative becomes zero") << screen << QPoint(-20, -5) << flip << "left" << 0;
+    QTest::newRow("second screen: never onto the first")
+        << second << QPoint(980, -5) << flip << "left" << 0;
+    QTest::newRow("second screen: right edge")
+        << second << QPoint(1990, 100) << flip << "flipped" << 100;
+    QTest::newRow("shifted: room everywhere") << screen << QPoint(100, 100) << shift << "at" << 100;
+    QTest::newRow("shifted: right edge, still down and to the right")
+        << screen << QPoint(990, 100) << shift << "shifted" << 100;
+    QTest::newRow("shifted: bottom-right corner")
+        << screen << QPoint(990, 790) << shift << "shifted" << 750;
+    QTest::newRow("shifted: second screen")
+        << second << QPoint(1990, 20) << shift << "shifted" << 20;
 }
 
 void TestCZelkMenu::fitting()
 {
+    QFETCH(QRect, area);
     QFETCH(QPoint, at);
-    QFETCH(QPoint, expected);
+    QFETCH(int, overflow);
+    QFETCH(QString, x);
+    QFETCH(int, y);
     CZelkMenu menu;
     menu.SetItemHeight(44); // one item of 44 + 6 = 50 high
     menu.AppendItem(QStringLiteral("选中删除"), 1);
     menu.Layout();
     QCOMPARE(menu.Height(), 50);
     const int w = menu.Width();
-    const QRect area(0, 0, 1000, 800);
-    // Adjust the horizontal expectation to the measured width.
-    QPoint want = expected;
-    if (at.x() + w > 1000)
-        want.setX(std::max(0, at.x() - w));
-    QCOMPARE(menu.FitIntoWorkArea(at, area), want);
+    const int wantX = x == u"at"        ? at.x()
+                      : x == u"flipped" ? at.x() - w
+                      : x == u"shifted" ? area.x() + area.width() - w
+                                        : area.x();
+    QCOMPARE(menu.FitIntoWorkArea(at, area, CZelkMenu::Overflow(overflow)), QPoint(wantX, y));
 }
 
 void TestCZelkMenu::opensAtFittedPlace()

@@ -56,13 +56,44 @@ e2e_cleanup() {
 # The reference maker services on the program's compiled-in address, with the demo account.
 SERVICES_URL=http://127.0.0.1:18080
 start_services() {
+    services_port_free
+    serve_services 127.0.0.1:18080
+    services_answer
+}
+# The same services behind a stand-in that takes the usage notices and never answers them.
+start_services_holding_notices() {
+    services_port_free
+    serve_services 127.0.0.1:0
+    local port=""
+    for _ in $(seq 1 100); do
+        port=$(sed -n 's/^qrvn-services listening on http:\/\/127.0.0.1:\([0-9]*\)$/\1/p' \
+            "$E2E_WORK/services.log")
+        [ -n "$port" ] && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || fail "the reference services did not start"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/hold_notices.py" 18080 "$port" \
+        >"$E2E_WORK/hold.log" 2>&1 &
+    E2E_SERVICES_PIDS="$E2E_SERVICES_PIDS $!"
+    services_answer
+}
+serve_services() {
     E2E_SERVICES="$E2E_WORK/services"
+    "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
+    "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen "$1" \
+        >"$E2E_WORK/services.log" 2>&1 &
+    E2E_SERVICES_PIDS=$!
+}
+stop_services() {
+    kill $E2E_SERVICES_PIDS 2>/dev/null || true
+    wait $E2E_SERVICES_PIDS 2>/dev/null || true
+}
+services_port_free() {
     if curl -s -o /dev/null --max-time 1 "$SERVICES_URL/"; then
         fail "something already answers on $SERVICES_URL; stop it before the end-to-end runs"
     fi
-    "$E2E_BIN/qrvn-services" add-account --data "$E2E_SERVICES" demo demo123 >/dev/null
-    "$E2E_BIN/qrvn-services" serve --data "$E2E_SERVICES" --listen 127.0.0.1:18080 \
-        >"$E2E_WORK/services.log" 2>&1 &
+}
+services_answer() {
     for _ in $(seq 1 100); do
         curl -s -o /dev/null --max-time 1 "$SERVICES_URL/" && return 0
         sleep 0.1
@@ -99,6 +130,37 @@ wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+# What message box $1 says, as its Ctrl+C copies it: "TITLE|TEXT", the lines of a text of more
+# than one joined by a literal \n.
+box_says() {
+    if [ "${2:-}" = no-activate ]; then
+        xdotool key ctrl+c
+    else
+        xdotool windowactivate --sync "$1" key ctrl+c 2>/dev/null || xdotool key ctrl+c
+    fi
+    sleep 0.2
+    xclip -selection clipboard -o 2>/dev/null | tr -d '\r' | awk '
+        /^-+$/ { rule++; next }
+        rule == 1 { title = $0 }
+        rule == 2 { text = text (text == "" ? "" : "\\n") $0 }
+        END { print title "|" text }'
+}
+
+# Waits up to $3 seconds (default 20) for a message box titled $1 that says $2; prints its id.
+# A box with another text fails, whatever its title. With $4 "no-activate" the keys go to
+# whatever has the keyboard, which must be the box.
+expect_box() {
+    local box said
+    box=$(wait_window "^$1\$" "${3:-20}") || { echo "no box \"$1\" saying \"$2\"" >&2; return 1; }
+    sleep 0.3
+    said=$(box_says "$box" "${4:-}")
+    if [ "$said" != "$1|$2" ]; then
+        echo "the box \"$1\" says \"${said#*|}\", not \"$2\"" >&2
+        return 1
+    fi
+    echo "$box"
 }
 
 # No --sync: it waits for the pointer to move, forever when it is already there.

@@ -19,12 +19,11 @@ wait_window '^Quorvane$' >/dev/null || fail "the main window did not appear"
 [ -f "$E2E_DOCS/config/template.ini" ] || fail "template.ini was not created"
 # A wrong password is refused with a message; the sign-in window stays for another try.
 sign_in demo wrong-password
-wait_window '^QRVNassistant$' 20 >/dev/null || fail "no message for a wrong password"
-# Without a window manager nobody hands the keyboard over: the message takes it itself, wherever
-# the pointer is (X gives the keyboard to the window under the pointer until a client sets it):
-# here over a corner of the sign-in window, which the message blocks.
-xdotool mousemove 515 495
-sleep 0.3
+# Without a window manager nobody hands the keyboard over: the message takes it itself, with the
+# pointer away from it (X gives the keyboard to the window under the pointer until a client sets
+# it), so its text is copied and it is closed with keys alone.
+expect_box QRVNassistant "登录失败，请检查您的用户名和密码是否正确!" 20 no-activate >/dev/null ||
+    fail "no refusal of a wrong password"
 xdotool key Return
 wait_gone '^QRVNassistant$' 5 || fail "the message for a wrong password did not take the keyboard"
 if xdotool search --onlyvisible --name 'FarlaneMorvikQuorvane$' >/dev/null 2>&1; then
@@ -59,6 +58,7 @@ got=$(xclip -selection clipboard -o | od -An -tx1 | tr -d ' \n')
 phrases='手机\r\n手机怎么样\r\n手机推荐\r\n电脑\r\n电脑怎么样\r\n电脑推荐\r\n'
 want=$(printf "$phrases" | od -An -tx1 | tr -d ' \n')
 [ "$got" = "$want" ] || fail "clipboard holds: $(xclip -selection clipboard -o)"
+[ "$(box_says "$box")" = "QRVNassistant|复制成功！" ] || fail "the copy said: $(box_says "$box")"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
 sleep 0.3
 
@@ -70,7 +70,8 @@ xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 xdotool key ctrl+a
 xdotool type --delay 20 "$E2E_DOCS/export/e2e.csv"
 xdotool key Return
-question=$(wait_window '^QRVNassistant$' 10) || fail "no question after the export"
+opened=$(printf '成功导出文件 [ e2e.csv.txt ] \\n到 [ %s ] \\n需要现在打开该文件吗 ？' "$E2E_DOCS/export")
+question=$(expect_box QRVNassistant "$opened" 10) || fail "no question after the export"
 xdotool windowactivate --sync "$question" key Escape 2>/dev/null || xdotool key Escape
 sleep 0.3
 [ -f "$E2E_DOCS/export/e2e.csv.txt" ] || fail "the export file was not written"
@@ -80,16 +81,18 @@ cmp -s "$E2E_DOCS/export/e2e.csv.txt" <(printf "$phrases" | iconv -f UTF-8 -t GB
 # A second copy with a home of its own: refused before it creates anything.
 HOME="$E2E_WORK/second" "$E2E_BIN/QRVNassistant" &
 second=$!
-refusal=$(wait_window '^QRVNassistant$' 20) || fail "the second copy showed no refusal"
-[ ! -e "$E2E_WORK/second/Documents" ] || fail "the second copy created its data folders"
+refusal=$(expect_box QRVNassistant "Quorvane已经打开，请不要重复运行！") ||
+    fail "the second copy showed no refusal"
 xdotool windowactivate --sync "$refusal" key Return 2>/dev/null || xdotool key Return
 for _ in $(seq 1 50); do kill -0 "$second" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$second" 2>/dev/null; then fail "the second copy did not end after its refusal"; fi
+# Judged once it has ended, so that nothing it might still do is missed.
+[ ! -e "$E2E_WORK/second/Documents" ] || fail "the second copy created its data folders"
 kill -0 "$main" 2>/dev/null || fail "the first copy ended"
 
 # Quit: the close button, then Yes to "确认关闭Quorvane吗？".
 click 1348 16
-question=$(wait_window '^询问$' 10) || fail "no question on closing"
+question=$(expect_box 询问 "确认关闭Quorvane吗？" 10) || fail "no question on closing"
 xdotool windowactivate --sync "$question" key Return 2>/dev/null || xdotool key Return
 for _ in $(seq 1 100); do kill -0 "$main" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$main" 2>/dev/null; then fail "the program did not end"; fi

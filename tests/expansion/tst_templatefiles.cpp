@@ -133,6 +133,9 @@ void TestTemplateFiles::customTemplatesAreRead_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("duplicates kept") << Gbk::Encode(u"[CustomWords]\r\n1=主词\r\n2=主词\r\n"_qs)
                                      << QStringList{u"主词"_qs, u"主词"_qs};
+    QTest::newRow("repeated key, the first wins")
+        << Gbk::Encode(u"[CustomWords]\r\n1=主词+价格\r\n2=主词+好\r\n1=主词+多少钱\r\n"_qs)
+        << QStringList{u"主词+价格"_qs, u"主词+好"_qs};
 }
 
 void TestTemplateFiles::customTemplatesAreRead()

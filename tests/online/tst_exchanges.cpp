@@ -74,8 +74,9 @@ void ExchangesTest::signInRequest_data()
     QTest::newRow("unknown account")
         << true << "nobody"
         << "demo123" << int(R::Refused) << OnlineMessages::kCredentialsRefused;
-    QTest::newRow("service unreachable") << false << "demo"
-                                         << "demo123" << int(R::NoTransfer) << "";
+    QTest::newRow("service unreachable")
+        << false << "demo"
+        << "demo123" << int(R::NoTransfer) << OnlineMessages::kSignInNetworkFailed;
 }
 
 void ExchangesTest::signInRequest()

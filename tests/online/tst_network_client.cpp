@@ -1,8 +1,11 @@
 #include "CNetworkClient.h"
+#include "QuietHost.h"
 #include "ServicesProcess.h"
 
+#include <curl/curl.h>
 #include <httplib.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -23,6 +26,9 @@ private slots:
     void errorStatusIsNotAFailure();
     void noRequestWithoutUrl();
     void transferFailureKeepsResponseCode();
+    void quietServices_data();
+    void quietServices();
+    void slowButAnsweringServiceIsWaitedFor();
     void cookieFilter_data();
     void cookieFilter();
     void trimHeaders_data();
@@ -71,6 +77,17 @@ void NetworkClientTest::initTestCase()
     m_server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
         res.set_content("404", "text/plain");
+    });
+    // Five bytes, one every 400 ms.
+    m_server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= 5) {
+                sink.done();
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return sink.write("x", 1);
+        });
     });
     m_server.Get("/cookies", [](const httplib::Request&, httplib::Response& res) {
         res.set_header("Set-Cookie", "sid=abc; Path=/");
@@ -180,6 +197,70 @@ void NetworkClientTest::transferFailureKeepsResponseCode()
     QVERIFY(client.Perform(body, headers) != 0);
     QCOMPARE(client.ResponseCode, 200);
     QVERIFY(client.PostData().empty());
+}
+
+void NetworkClientTest::quietServices_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<long>("silenceSeconds");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("result");
+
+    const int silent = int(QuietHost::Kind::Silent);
+    const int unreachable = int(QuietHost::Kind::Unreachable);
+    QTest::newRow("unreachable: connecting gives up")
+        << unreachable << 0L << false << int(CURLE_OPERATION_TIMEDOUT);
+    QTest::newRow("silent, with a silence limit")
+        << silent << 1L << false << int(CURLE_OPERATION_TIMEDOUT);
+    QTest::newRow("silent, cancelled") << silent << 0L << true << int(CURLE_ABORTED_BY_CALLBACK);
+    QTest::newRow("unreachable, cancelled")
+        << unreachable << 0L << true << int(CURLE_ABORTED_BY_CALLBACK);
+}
+
+// A service that cannot be reached, or never says a word, ends the request long before the
+// transfer's limit (kept at a minute here, so a run that waits for it fails clearly).
+void NetworkClientTest::quietServices()
+{
+    QFETCH(int, kind);
+    QFETCH(long, silenceSeconds);
+    QFETCH(bool, cancel);
+    QFETCH(int, result);
+    QuietHost host{QuietHost::Kind(kind)};
+    QVERIFY(host.IsValid());
+    CNetworkClient client;
+    client.m_url = host.BaseUrl() + "/";
+    client.m_timeoutSeconds = 60;
+    client.m_silenceSeconds = silenceSeconds;
+    std::atomic<bool> stop{false};
+    if (cancel)
+        client.m_cancel = &stop;
+    std::thread canceller([&stop, cancel] {
+        if (!cancel)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    std::string body;
+    std::string headers;
+    const int got = client.Perform(body, headers);
+    const qint64 ms = elapsed.elapsed();
+    canceller.join();
+    QCOMPARE(got, result);
+    QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
+}
+
+void NetworkClientTest::slowButAnsweringServiceIsWaitedFor()
+{
+    // Bytes now and then are an answer, however slow: the silence limit does not end it.
+    CNetworkClient client;
+    client.m_url = Url("/trickle");
+    client.m_silenceSeconds = 1;
+    std::string body;
+    std::string headers;
+    QCOMPARE(client.Perform(body, headers), 0);
+    QCOMPARE(body, std::string("xxxxx"));
 }
 
 void NetworkClientTest::cookieFilter_data()

@@ -5,6 +5,62 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Clients that each send their request's head a line at a time, one line every two seconds,
+// and never finish it.
+class SlowClients {
+public:
+    SlowClients(int port, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            m_sockets.push_back(fd);
+        }
+        m_thread = std::thread([this] {
+            SendToAll("GET / HTTP/1.1\r\n");
+            for (int line = 0; !m_stop; ++line) {
+                for (int i = 0; i < 20 && !m_stop; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                SendToAll("X-Line-" + std::to_string(line) + ": slow\r\n");
+            }
+        });
+    }
+    ~SlowClients()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (int fd : m_sockets)
+            ::close(fd);
+    }
+
+private:
+    void SendToAll(const std::string& text)
+    {
+        for (int fd : m_sockets)
+            ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+
+    std::vector<int> m_sockets;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
 // The reference services refuse bad input with an error reply and keep serving.
 class ServicesTest : public QObject {
     Q_OBJECT
@@ -17,6 +73,7 @@ private slots:
     void pagesOfTheSites_data();
     void pagesOfTheSites();
     void stopsCleanly();
+    void slowClientsKeepNobodyWaiting();
 
 private:
     QTemporaryDir m_dir;
@@ -197,6 +254,25 @@ void ServicesTest::stopsCleanly()
     QVERIFY(server.waitForFinished(10000));
     QCOMPARE(server.exitStatus(), QProcess::NormalExit);
     QCOMPARE(server.exitCode(), 0);
+}
+
+// Forty clients that take their time over their requests' heads: a plain request still gets its
+// answer within a second, again and again while they stay.
+void ServicesTest::slowClientsKeepNobodyWaiting()
+{
+    const std::string base = m_services->BaseUrl();
+    SlowClients slow(std::stoi(base.substr(base.rfind(':') + 1)), 40);
+    for (int round = 0; round < 4; ++round) {
+        QTest::qWait(1000);
+        CNetworkClient client;
+        client.m_url = base + "/";
+        client.m_connectTimeoutSeconds = 1;
+        client.m_timeoutSeconds = 1;
+        std::string reply;
+        std::string headers;
+        QCOMPARE(client.Perform(reply, headers), 0);
+        QCOMPARE(client.ResponseCode, 200);
+    }
 }
 
 QTEST_GUILESS_MAIN(ServicesTest)

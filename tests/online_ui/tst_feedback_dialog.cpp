@@ -232,14 +232,24 @@ void FeedbackDialogTest::silentServiceLeavesTheWindowUsable()
     QTest::qWait(200);
     QCOMPARE(silent.Requests(), 1);
 
-    // The user gives up waiting; the late answer finds no window.
+    // It cannot be closed before the answer has come: the user would never learn whether the
+    // feedback arrived.
     QTest::mouseClick(c.cancel, Qt::LeftButton);
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(dialog->result(), int(QDialog::Rejected));
-    dialog.reset();
+    QTRY_COMPARE(boxes.Texts(), QStringList{OnlineMessages::kFeedbackBusy});
+    QTest::mouseClick(c.close, Qt::LeftButton);
+    QTRY_COMPARE(boxes.Texts().size(), 2);
+    dialog->close();
+    QTRY_COMPARE(boxes.Texts().size(), 3);
+    QCOMPARE(boxes.Texts().last(), OnlineMessages::kFeedbackBusy);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(finished.size(), 0);
+
+    // The late answer is told, and then the window ends.
     silent.FinishHeld(StubHttpServer::Response("200"));
-    QTest::qWait(300);
-    QVERIFY(boxes.Texts().isEmpty());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(boxes.Texts().last(), OnlineMessages::kFeedbackAccepted);
 }
 
 QTEST_MAIN(FeedbackDialogTest)

@@ -28,6 +28,8 @@ private slots:
     void percent();
     void sizesAndSpeed_data();
     void sizesAndSpeed();
+    void finishedDownload_data();
+    void finishedDownload();
     void statusLine();
 
 private:
@@ -245,10 +247,10 @@ void FormsTest::oneAttemptAtATime()
     QTest::qWait(200);
     QCOMPARE(silent.Requests(), 1);
 
-    // The service goes away without answering: the attempt ends without a message.
+    // The service goes away without answering: the attempt ends saying so.
     silent.DropAll();
     QTRY_COMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().toString(), QString());
+    QCOMPARE(failed.first().first().toString(), OnlineMessages::kSignInNetworkFailed);
     QVERIFY(!form.IsBusy());
     QVERIFY(!signedIn);
 }
@@ -317,6 +319,46 @@ void FormsTest::sizesAndSpeed()
     QCOMPARE(display.SizesLine(), line);
     QCOMPARE(display.Samples().size(), doneAtTicks.size());
     QCOMPARE(display.Samples().last(), QString::number(doneAtTicks.last()));
+}
+
+void FormsTest::finishedDownload_data()
+{
+    QTest::addColumn<QList<qint64>>("doneAtTicks"); // before the end
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<QString>("line");
+
+    const qint64 mib = 1048576;
+    QTest::newRow("quicker than a tick")
+        << QList<qint64>{} << qint64(250) << "3.00MB/3.00MB - 下载速度 12.00MB/S";
+    QTest::newRow("over a few ticks, the last ones idle")
+        << QList<qint64>{0, 2 * mib, 3 * mib, 3 * mib} << qint64(1500)
+        << "3.00MB/3.00MB - 下载速度 2.00MB/S";
+    QTest::newRow("no time measured")
+        << QList<qint64>{} << qint64(0) << "3.00MB/3.00MB - 下载速度 0.00KB/S";
+}
+
+// A fast link: the package is there before the ticks can see it arrive.
+void FormsTest::finishedDownload()
+{
+    QFETCH(QList<qint64>, doneAtTicks);
+    QFETCH(qint64, elapsedMs);
+    QFETCH(QString, line);
+    const qint64 total = 3 * 1048576;
+    DownloadDisplay display;
+    for (qint64 done : doneAtTicks)
+        display.UpdateTexts(total, done);
+    display.MarkDone(total, total, elapsedMs);
+    QCOMPARE(display.Percent(), 100);
+    QCOMPARE(display.SizesLine(), line);
+    QCOMPARE(display.StatusText(), QString("下载完成"));
+    // The ticks of the pause before the window ends change neither.
+    display.UpdatePercent(total, total);
+    display.UpdateTexts(total, total);
+    display.UpdateTexts(total, total);
+    QCOMPARE(display.SizesLine(), line);
+    QCOMPARE(display.StatusText(), QString("下载完成"));
+    QVERIFY(display.Done());
+    QVERIFY(!display.Failed());
 }
 
 void FormsTest::statusLine()

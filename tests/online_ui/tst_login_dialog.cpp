@@ -7,6 +7,7 @@
 #include "MessageBoxCatcher.h"
 #include "OnlineMessages.h"
 #include "OnlineUiFixture.h"
+#include "QuietHost.h"
 #include "ServicesProcess.h"
 #include "StubHttpServer.h"
 
@@ -117,7 +118,8 @@ void LoginDialogTest::init()
 
 void LoginDialogTest::signIn_data()
 {
-    QTest::addColumn<int>("service"); // 0 account service, 1 down, 2 not the service, 3 stub
+    // 0 account service, 1 refusing, 2 not the service, 3 stub, 4 unreachable
+    QTest::addColumn<int>("service");
     QTest::addColumn<QByteArray>("stubReply");
     QTest::addColumn<bool>("storeOpens");
     QTest::addColumn<QString>("account");
@@ -139,8 +141,12 @@ void LoginDialogTest::signIn_data()
                                 << "demo123" << QStringList{OnlineMessages::kEmptyAccount};
     QTest::newRow("no password") << 0 << QByteArray() << true << "demo"
                                  << "" << QStringList{OnlineMessages::kEmptyPassword};
-    QTest::newRow("service down: no message") << 1 << QByteArray() << true << "demo"
-                                              << "demo123" << QStringList{};
+    QTest::newRow("service refusing connections")
+        << 1 << QByteArray() << true << "demo"
+        << "demo123" << QStringList{OnlineMessages::kSignInNetworkFailed};
+    QTest::newRow("service unreachable")
+        << 4 << QByteArray() << true << "demo"
+        << "demo123" << QStringList{OnlineMessages::kSignInNetworkFailed};
     QTest::newRow("an error page instead of the service")
         << 2 << QByteArray() << true << "demo"
         << "demo123" << QStringList{OnlineMessages::kCheckNetwork};
@@ -168,10 +174,12 @@ void LoginDialogTest::signIn()
     StubHttpServer stub;
     QVERIFY(stub.Listen());
     stub.Answer(stubReply);
+    const QuietHost unreachable(QuietHost::Kind::Unreachable);
     const std::string url = service == 0   ? m_process->BaseUrl()
                             : service == 1 ? DeadBaseUrl()
                             : service == 2 ? m_process->BaseUrl() + "/nowhere"
-                                           : stub.BaseUrl();
+                            : service == 3 ? stub.BaseUrl()
+                                           : unreachable.BaseUrl();
     const std::string storePath = AccountStore::DatabasePath;
 
     MessageBoxCatcher boxes;
@@ -356,11 +364,12 @@ void LoginDialogTest::secondAttemptIsIgnored()
     QVERIFY(dialog.isVisible());
     QCOMPARE(finished.size(), 0);
 
-    // The service goes away: the attempt ends quietly and the button is back.
+    // The service goes away: the attempt ends saying so, and the window is usable again.
     silent.DropAll();
     QTRY_VERIFY(!dialog.IsSigningIn());
+    QTRY_COMPARE(boxes.Texts().size(), 3);
+    QCOMPARE(boxes.Texts().last(), OnlineMessages::kSignInNetworkFailed);
     QVERIFY(c.Idle());
-    QCOMPARE(boxes.Texts().size(), 2);
     QVERIFY(dialog.isVisible());
 
     QTest::mouseClick(c.close, Qt::LeftButton);

@@ -125,6 +125,15 @@ void UpdateDownloadDialogTest::publishedPackage()
     sinceWorker.start();
     QVERIFY(dialog.Recorded());
     QVERIFY(dialog.isVisible());
+    // During the pause the window says it is done, with the speed the download had.
+    QCOMPARE(dialog.Display().StatusText(), QString("下载完成"));
+    QCOMPARE(dialog.Display().Percent(), 100);
+    QVERIFY2(!dialog.Display().SizesLine().endsWith(" 0.00KB/S"),
+             qPrintable(dialog.Display().SizesLine()));
+    QTest::qWait(1200);
+    QCOMPARE(dialog.Display().StatusText(), QString("下载完成"));
+    QVERIFY2(!dialog.Display().SizesLine().endsWith(" 0.00KB/S"),
+             qPrintable(dialog.Display().SizesLine()));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
     QVERIFY2(sinceWorker.elapsed() >= 1900, qPrintable(QString::number(sinceWorker.elapsed())));
     QVERIFY(!dialog.isVisible());

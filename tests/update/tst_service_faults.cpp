@@ -202,7 +202,6 @@ qint64 PeakKiB()
 }
 
 const QString kSignedIn = QStringLiteral("signed in");
-const QString kNoTransfer = QStringLiteral("no transfer, no message");
 const QString kStartId = QStringLiteral("start id");
 const QString kNoStartId = QStringLiteral("no start id");
 const QString kOffered = QStringLiteral("update offered");
@@ -250,6 +249,7 @@ void ServiceFaultsTest::exchange_data()
     QTest::addColumn<QString>("outcome"); // what the user is left with
 
     const QString network = OnlineMessages::kFeedbackNetworkError;
+    const QString signInNetwork = OnlineMessages::kSignInNetworkFailed;
     const QString data = OnlineMessages::kFeedbackDataError;
     const struct {
         const char* name;
@@ -259,19 +259,20 @@ void ServiceFaultsTest::exchange_data()
     } rows[] = {
         {"sound", Fault::None, false, kSignedIn, kStartId, OnlineMessages::kFeedbackAccepted,
          kOffered, kStored},
-        {"down", Fault::None, true, kNoTransfer, kNoStartId, network, kNoUpdate, kNotStored},
-        {"refusing", Fault::Refuse, false, kNoTransfer, kNoStartId, network, kNoUpdate, kNotStored},
+        {"down", Fault::None, true, signInNetwork, kNoStartId, network, kNoUpdate, kNotStored},
+        {"refusing", Fault::Refuse, false, signInNetwork, kNoStartId, network, kNoUpdate,
+         kNotStored},
         {"slow", Fault::Slow, false, kSignedIn, kStartId, OnlineMessages::kFeedbackAccepted,
          kOffered, kStored},
-        {"no HTTP at all", Fault::NotHttp, false, kNoTransfer, kNoStartId, network, kNoUpdate,
+        {"no HTTP at all", Fault::NotHttp, false, signInNetwork, kNoStartId, network, kNoUpdate,
          kNotStored},
         // A well-formed reply of junk: the package download cannot tell a package from junk
         // (the updater refuses it when it cannot extract it).
         {"garbage body", Fault::GarbageBody, false, OnlineMessages::kCheckNetwork, kNoStartId, data,
          kNoUpdate, kStored},
-        {"cut in half", Fault::Half, false, kNoTransfer, kNoStartId, network, kNoUpdate,
+        {"cut in half", Fault::Half, false, signInNetwork, kNoStartId, network, kNoUpdate,
          kNotStored},
-        {"a gigabyte", Fault::Gigabyte, false, kNoTransfer, kNoStartId, network, kNoUpdate,
+        {"a gigabyte", Fault::Gigabyte, false, signInNetwork, kNoStartId, network, kNoUpdate,
          kNotStored},
     };
     for (const auto& row : rows) {
@@ -292,9 +293,7 @@ QString ServiceFaultsTest::Run(const QString& exchange, const std::string& baseU
         CurrentAccountRecord account;
         SignIn::BeginAttempt(account, u"demo", SignIn::DigestFor(u"demo123", {}));
         const SignIn::Attempt attempt = SignIn::SendRequest(baseUrl, account);
-        if (attempt.result == SignIn::Attempt::Result::NoTransfer)
-            return kNoTransfer;
-        if (attempt.result == SignIn::Attempt::Result::Refused)
+        if (attempt.result != SignIn::Attempt::Result::ReplyArrived)
             return attempt.message;
         const SignIn::ReplyOutcome outcome = SignIn::HandleReply(
             attempt.reply, attempt.nonce,

@@ -1,11 +1,15 @@
 #include "CNetworkClient.h"
 #include "ProductInfo.h"
+#include "QuietHost.h"
 #include "ServicesProcess.h"
 #include "UpdateCheck.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <thread>
 
 using Outcome = UpdateCheck::Result::Outcome;
 Q_DECLARE_METATYPE(Outcome)
@@ -21,6 +25,8 @@ private slots:
     void markerFlag();
     void againstServices_data();
     void againstServices();
+    void quietService_data();
+    void quietService();
     void forcedMessage();
 
 private:
@@ -151,6 +157,41 @@ void UpdateCheckTest::againstServices()
         QCOMPARE(QString::fromStdString(result.reply["newversion"].asString()), command.at(2));
         QCOMPARE(result.reply["updateurl"].asString(), m_services->BaseUrl() + "/packages/pkg.zip");
     }
+}
+
+void UpdateCheckTest::quietService_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("silent") << int(QuietHost::Kind::Silent) << false;
+    QTest::newRow("unreachable") << int(QuietHost::Kind::Unreachable) << false;
+    QTest::newRow("silent, cancelled") << int(QuietHost::Kind::Silent) << true;
+}
+
+// The start waits on the check: a service that never says a word is a failed check within
+// seconds, not after the transfer's two minutes.
+void UpdateCheckTest::quietService()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, cancel);
+    const QuietHost host{QuietHost::Kind(kind)};
+    QVERIFY(host.IsValid());
+    std::atomic<bool> stop{false};
+    std::thread canceller([&stop, cancel] {
+        if (cancel) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            stop = true;
+        }
+    });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const UpdateCheck::Result result = UpdateCheck::CheckForUpdate(
+        ProductInfo::kProductId, host.BaseUrl(), UpdateCheck::MarkerFilePath(m_dir.path()), {},
+        &stop);
+    const qint64 ms = elapsed.elapsed();
+    canceller.join();
+    QCOMPARE(result.outcome, Outcome::NoUpdate);
+    QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
 }
 
 void UpdateCheckTest::forcedMessage()

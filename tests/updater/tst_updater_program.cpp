@@ -58,15 +58,18 @@ private slots:
 
 void TestUpdaterProgram::window_data()
 {
-    QTest::addColumn<bool>("mainProgramRunning");
+    // When the main program started before the updater ends: -1 never started, -2 never ends.
+    QTest::addColumn<int>("mainProgramEndsAfterMs");
 
-    QTest::newRow("main program still running: refused") << true;
-    QTest::newRow("main program ended: installed") << false;
+    QTest::newRow("main program still running: refused") << -2;
+    QTest::newRow("main program ending meanwhile: waited for, installed") << 800;
+    QTest::newRow("main program ended: installed") << -1;
 }
 
 void TestUpdaterProgram::window()
 {
-    QFETCH(bool, mainProgramRunning);
+    QFETCH(int, mainProgramEndsAfterMs);
+    const bool refused = mainProgramEndsAfterMs == -2;
 
     UpdaterSandbox box;
     QVERIFY(box.IsValid());
@@ -77,15 +80,18 @@ void TestUpdaterProgram::window()
     TestFiles::WriteAll(box.HandOverFile(), Gbk::Encode(package));
 
     QProcess mainProgram;
-    if (mainProgramRunning) {
-        TestFiles::WriteAll(box.ProgramFolder() + "/stay", "");
+    const QString stay = box.ProgramFolder() + "/stay";
+    if (mainProgramEndsAfterMs != -1) {
+        TestFiles::WriteAll(stay, "");
         mainProgram.start(box.ProgramFolder() + "/" + UpdateInstaller::MainProgramName());
         QVERIFY(mainProgram.waitForStarted());
         QTRY_COMPARE(box.StandInStarts().size(), 1);
+        if (!refused)
+            QTimer::singleShot(mainProgramEndsAfterMs, [stay] { QFile::remove(stay); });
     }
 
-    CmvkUpdateDlg dialog(
-        {box.Paths(), box.LogFolder(), std::chrono::milliseconds(0), std::chrono::milliseconds(0)});
+    CmvkUpdateDlg dialog({box.Paths(), box.LogFolder(), std::chrono::milliseconds(0),
+                          std::chrono::milliseconds(0), std::chrono::milliseconds(3000)});
     QSignalSpy ended(&dialog, &CmvkUpdateDlg::WorkEnded);
     MessageAnswerer answerer(this);
     auto* text = dialog.findChild<QLabel*>();
@@ -98,7 +104,7 @@ void TestUpdaterProgram::window()
     // Leftovers go in either case.
     QVERIFY(!QFileInfo::exists(box.ProgramFolder() + "/Update.utmp"));
     const QStringList folders{box.ProgramFolder(), box.DataRoot()};
-    if (mainProgramRunning) {
+    if (refused) {
         QCOMPARE(answerer.Seen().size(), 1);
         QCOMPARE(answerer.Seen().front().text,
                  QString("系统需要升级，请先关闭正在运行的Quorvane程序!"));
@@ -110,7 +116,7 @@ void TestUpdaterProgram::window()
         QCOMPARE(UpdaterSandbox::ReadTree(box.ProgramFolder()).value("a.txt"), QByteArray("old"));
         QCOMPARE(box.LogEntries(), folders);
         QCOMPARE(box.StandInStarts().size(), 1);
-        QVERIFY(QFile::remove(box.ProgramFolder() + "/stay"));
+        QVERIFY(QFile::remove(stay));
         QVERIFY(mainProgram.waitForFinished());
     } else {
         QCOMPARE(answerer.Seen().size(), 0);
@@ -121,7 +127,10 @@ void TestUpdaterProgram::window()
         QCOMPARE(UpdaterSandbox::ReadTree(box.ProgramFolder()).value("a.txt"), QByteArray("new"));
         QCOMPARE(box.LogEntries().mid(0, 3), folders + QStringList{box.HandOverFile()});
         QCOMPARE(box.LogEntries().last(), QString("启动程序"));
-        QTRY_COMPARE(box.StandInStarts(), QStringList{box.ProgramFolder()});
+        // The first start, if any, and the one after the update.
+        QTRY_COMPARE(box.StandInStarts().size(), mainProgramEndsAfterMs == -1 ? 1 : 2);
+        QCOMPARE(box.StandInStarts().last(), box.ProgramFolder());
+        mainProgram.waitForFinished();
     }
 }
 

@@ -1,5 +1,6 @@
 // qrvn-services: the maker's account, feedback and download services for local use and tests.
 #include "MakerServices.h"
+#include "RequestGate.h"
 #include "ServicesStore.h"
 
 #include <httplib.h>
@@ -13,10 +14,12 @@
 #include <pthread.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kListenBacklog = 512;
+constexpr int kInnerWorkers = 64;
 
 constexpr const char* kUsage =
     "usage: qrvn-services serve --data DIR --listen HOST:PORT | add-account --data DIR NAME "
@@ -93,51 +96,60 @@ int Serve(ServicesStore& store, const std::string& listen)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The library's server listens on a private loopback port; the public address belongs to
+    // the gate, which passes only complete requests on to it.
     httplib::Server server;
-    // The library listens with a queue of five connections not yet accepted: with many clients
-    // connecting at once, the rest wait a second or more for their connection to be retried. The
-    // queue is made longer once the socket listens (a second listen() only changes its length).
-    int listening = -1;
-    server.set_socket_options([&listening](socket_t socket) {
+    // Answers are quick once a request is whole; only a slow reader of a package holds a worker.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kInnerWorkers); };
+    // The library listens with a queue of five connections not yet accepted: with many requests
+    // passed on at once, the rest would wait a second or more for their connection to be
+    // retried. The queue is made longer once the socket listens (a second listen() only changes
+    // its length).
+    int innerListener = -1;
+    server.set_socket_options([&innerListener](socket_t socket) {
         httplib::default_socket_options(socket);
-        listening = socket;
+        innerListener = socket;
     });
-    if (port == 0) {
-        port = server.bind_to_any_port(host);
-        if (port < 0) {
-            std::cerr << "qrvn-services: cannot listen on " << listen << "\n";
-            return 1;
-        }
-    } else if (!server.bind_to_port(host, port)) {
+    const int innerPort = server.bind_to_any_port("127.0.0.1");
+    if (innerListener >= 0)
+        ::listen(innerListener, kListenBacklog);
+    const int listener = RequestGate::Listen(host, port, kListenBacklog);
+    if (innerPort < 0 || listener < 0) {
         std::cerr << "qrvn-services: cannot listen on " << listen << "\n";
+        if (listener >= 0)
+            ::close(listener);
         return 1;
     }
-    if (listening >= 0)
-        ::listen(listening, kListenBacklog);
+    RequestGate::Limits limits;
+    limits.maxBodyBytes = MakerServices::kMaxPayloadBytes;
+    RequestGate gate(listener, innerPort, limits);
     const std::string base = "http://" + host + ":" + std::to_string(port);
     MakerServices services(store, base);
     services.Register(server);
+    std::atomic<bool> innerEnded{false};
+    std::thread inner([&server, &innerEnded] {
+        server.listen_after_bind();
+        innerEnded = true;
+    });
+    // Stopped only once it runs: a stop before that would be lost.
+    while (!server.is_running() && !innerEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     std::atomic<bool> finished{false};
-    std::thread stopper([&server, &finished, stopSignals] {
+    std::thread stopper([&gate, &finished, stopSignals] {
         int received = 0;
         sigwait(&stopSignals, &received);
-        // A signal may come before the server has started listening, when a stop would be
-        // lost: wait until it runs (or has ended on its own).
-        while (!finished) {
-            if (server.is_running()) {
-                server.stop();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        if (!finished)
+            gate.Stop();
     });
     std::cout << "qrvn-services listening on " << base << std::endl;
-    server.listen_after_bind();
+    gate.Run();
     finished = true;
-    // The server may also have stopped on its own: wake the waiting thread so it can end.
+    // The gate may also have stopped on its own: wake the waiting thread so it can end.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
+    server.stop();
+    inner.join();
     std::cout << "qrvn-services stopped" << std::endl;
     return 0;
 }

@@ -52,18 +52,28 @@ void CmvkUpdateDlg::Begin()
 
 void CmvkUpdateDlg::CheckMainProgram()
 {
+    if (!m_endWaited.isValid())
+        m_endWaited.start();
     if (m_installer.MainProgramRunning()) {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Update"),
-                        QStringLiteral("系统需要升级，请先关闭正在运行的Quorvane程序!"),
-                        QMessageBox::Ok, this);
-        box.exec();
-        emit WorkEnded();
+        if (m_endWaited.elapsed() >= m_settings.endWait.count())
+            RefuseWhileRunning();
+        else
+            QTimer::singleShot(kEndPollMs, this, &CmvkUpdateDlg::CheckMainProgram);
         return;
     }
 
     m_text->hide();
     hide();
     QTimer::singleShot(1, this, &CmvkUpdateDlg::OnWorkTimer);
+}
+
+void CmvkUpdateDlg::RefuseWhileRunning()
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Update"),
+                    QStringLiteral("系统需要升级，请先关闭正在运行的Quorvane程序!"),
+                    QMessageBox::Ok, this);
+    box.exec();
+    emit WorkEnded();
 }
 
 void CmvkUpdateDlg::OnWorkTimer()

@@ -4,6 +4,8 @@
 #include "FileOps.h"
 #include "UpdateInstaller.h"
 
+#include <QElapsedTimer>
+
 #include <chrono>
 
 class QLabel;
@@ -19,11 +21,16 @@ public:
         // Lets the main program finish ending before it is looked for.
         std::chrono::milliseconds startWait{2000};
         std::chrono::milliseconds workWait{1500};
+        // A main program still found is given this long to end (it may be sending its end
+        // report) before the update is refused.
+        std::chrono::milliseconds endWait{10000};
     };
 
     explicit CmvkUpdateDlg(Settings settings, QWidget* parent = nullptr);
 
     static constexpr int TextControlId = 1000;
+    // How often a main program that is ending is looked for again.
+    static constexpr int kEndPollMs = 200;
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 96;
     inline static const QString kTitle = QStringLiteral("Quorvane升级");
@@ -40,6 +47,7 @@ protected:
 private:
     void Begin();
     void CheckMainProgram();
+    void RefuseWhileRunning();
     void OnWorkTimer();
     void ShowAbout();
 
@@ -48,4 +56,5 @@ private:
     UpdateInstaller m_installer;
     QLabel* m_text = nullptr;
     bool m_begun = false;
+    QElapsedTimer m_endWaited;
 };
