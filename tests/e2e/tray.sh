@@ -10,9 +10,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 e2e_setup "$1"
 trap e2e_cleanup EXIT
 
-trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 \
-    --SetDockType false --transparent false &
-panel=$(wait_window "^panel$" 10) || fail "no notification area"
+# A loaded machine (a sanitizer build beside it) can take many seconds to bring the panel up, and
+# a panel that dies on its start is tried once more before the run gives up.
+start_panel() {
+    trayer --edge bottom --align right --widthtype pixel --width 60 --height 24 \
+        --SetDockType false --transparent false >>"$E2E_WORK/trayer.log" 2>&1 &
+}
+start_panel
+if ! panel=$(wait_window "^panel$" 30); then
+    kill $! 2>/dev/null || true
+    start_panel
+    panel=$(wait_window "^panel$" 30) ||
+        fail "no notification area: $(tail -n 5 "$E2E_WORK/trayer.log")"
+fi
 sleep 1 # until the panel owns the notification-area selection
 start_services
 "$E2E_BIN/QRVNassistant" &
