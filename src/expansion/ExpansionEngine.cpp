@@ -733,14 +733,20 @@ PhraseRecall::PhraseRecall(const QStringList& keywords, const QStringList& templ
 
 PhraseRecall::~PhraseRecall() = default;
 
-bool PhraseRecall::Matches(std::uint64_t token, QStringView phrase, RowOrigin& origin)
+QStringView PhraseRecall::At(std::uint64_t token, RowOrigin& origin)
 {
     PlaceMaker& recall = m_inputs->maker;
     const qsizetype entry = recall.At(token);
     const PlaceNumbers& places = m_inputs->places;
     origin = OriginOf(recall.Maker(), qsizetype(token / places.perKeyword),
                       qsizetype(token % places.perKeyword / places.perTemplate), entry);
-    return recall.Maker().Matches(entry, phrase);
+    return recall.Maker().Make(entry);
+}
+
+std::uint64_t PhraseRecall::TokenLimit() const
+{
+    std::uint64_t limit = 0;
+    return m_inputs->places.Limit(m_inputs->keywords.size(), limit) ? limit : ~std::uint64_t(0);
 }
 
 namespace {

@@ -95,8 +95,8 @@ public:
     }
 };
 
-// Finds the phrases of GenerateWithOrigins() again from their tokens, building them piece by
-// piece where they are compared, so that a run need not keep what it yielded.
+// Finds the phrases of GenerateWithOrigins() again from their tokens, building them again, so
+// that a run need not keep what it yielded.
 class PhraseRecall {
 public:
     PhraseRecall(const QStringList& keywords, const QStringList& templates,
@@ -105,8 +105,10 @@ public:
     PhraseRecall(const PhraseRecall&) = delete;
     PhraseRecall& operator=(const PhraseRecall&) = delete;
 
-    // Whether the phrase of token equals phrase; origin is set to where it came from.
-    bool Matches(std::uint64_t token, QStringView phrase, RowOrigin& origin);
+    // The phrase of token, valid until the next call; origin is set to where it came from.
+    QStringView At(std::uint64_t token, RowOrigin& origin);
+    // Every token of the run is below this.
+    std::uint64_t TokenLimit() const;
 
 private:
     struct Inputs;

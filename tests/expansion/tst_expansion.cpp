@@ -697,10 +697,10 @@ void TestExpansion::origins()
     QCOMPARE(streamed, rows);
     PhraseRecall recall(keywords, templates, region);
     for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        QVERIFY(tokens[i] < recall.TokenLimit());
         RowOrigin origin;
-        QVERIFY(recall.Matches(tokens[i], rows[i].first, origin));
+        QCOMPARE(recall.At(tokens[i], origin), rows[i].first);
         QCOMPARE(origin, rows[i].second);
-        QVERIFY(!recall.Matches(tokens[i], rows[i].first + u"x"_qs, origin));
     }
 
     // The names behind the indices.
