@@ -29,6 +29,7 @@
 #include "feedback_Dlg.h"
 #include "inserttemplate_Dlg.h"
 #include "normalwords_Dlg.h"
+#include "structure_Dlg.h"
 #include "xedit.h"
 
 #include <QApplication>
@@ -66,6 +67,11 @@ const QString kFileFilter = QStringLiteral("TXT Files (*.txt);;CSV Files (*.csv)
 const QStringList kExportFilters = {QStringLiteral("TXT Files (*.txt)"),
                                     QStringLiteral("CSV Files (*.csv)"),
                                     QStringLiteral("Excel Files (*.xlsx)")};
+// The ad platforms' bulk import: plans, units and keywords, after the structure dialog.
+const QStringList kStructureFilters = {QStringLiteral("投放结构 (*.xlsx)"),
+                                       QStringLiteral("投放结构 (*.csv)")};
+const ResultExport::Format kStructureFormats[] = {ResultExport::Format::Xlsx,
+                                                  ResultExport::Format::Csv};
 
 struct PanelButton {
     const char* open;   // image while the panel is shown
@@ -1037,21 +1043,35 @@ void Cquorvane_helperDlg::OnExport()
             .filePath(ResultExport::ProposedFileName(QDateTime::currentDateTime()));
     // Text stays the first choice; CSV and XLSX files are for the ad platforms' upload tools.
     QString filter = kExportFilters[0];
-    const QString chosen = QFileDialog::getSaveFileName(this, kExportTitle, proposed,
-                                                        kExportFilters.join(u";;"), &filter);
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, kExportTitle, proposed, (kExportFilters + kStructureFilters).join(u";;"), &filter);
     if (chosen.isEmpty()) {
         m_export->setEnabled(true);
         return;
     }
-    const qsizetype picked = std::max<qsizetype>(0, kExportFilters.indexOf(filter));
-    m_run.StartExport(m_results->TickedRows(), chosen, ResultExport::Format(picked));
+    const qsizetype structure = kStructureFilters.indexOf(filter);
+    if (structure < 0) {
+        const qsizetype picked = std::max<qsizetype>(0, kExportFilters.indexOf(filter));
+        m_run.StartExport(m_results->TickedRows(), chosen, ResultExport::Format(picked));
+        return;
+    }
+    structure_Dlg dialog(StructureOptions::Load(m_paths.configFolder), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        m_export->setEnabled(true);
+        return;
+    }
+    const StructureOptions options = dialog.Options();
+    options.Save(m_paths.configFolder);
+    m_run.StartStructureExport(m_results->TickedRows(), chosen, kStructureFormats[structure],
+                               options);
 }
 
-void Cquorvane_helperDlg::OnExportFinished(bool written, const ResultExport::Target& target)
+void Cquorvane_helperDlg::OnExportFinished(bool written, const ResultExport::Target& target,
+                                           const QString& note)
 {
     if (!written) {
         AppMessageBox::Show(this, ResultExport::CreateFailedMessage());
-    } else if (AppMessageBox::Ask(this, ResultExport::OpenQuestion(target))) {
+    } else if (AppMessageBox::Ask(this, note + ResultExport::OpenQuestion(target))) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(target.path));
     }
     m_export->setEnabled(true);
