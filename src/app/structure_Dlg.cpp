@@ -93,6 +93,7 @@ QLineEdit* structure_Dlg::MakeEdit(int id, const QString& text, const QString& h
     SetControlId(edit, id);
     SkinnedInputs::Style(edit);
     edit->setPlaceholderText(hint);
+    edit->setCursorPosition(0); // a long address shows its start
     return edit;
 }
 
@@ -170,15 +171,16 @@ void structure_Dlg::LoadSkinImages()
     m_cancel->MoveTo(okRight + 30, h - 57);
     m_line = SkinImage::LoadNamed(QStringLiteral("line.png"));
 
-    // Labels take their measured width: the first column as wide as its widest label.
     const auto widthOf = [](const QLabel* label) {
         return label->fontMetrics().horizontalAdvance(label->text()) + 2;
     };
-    int firstColumn = 0;
+    // Labels take their measured width: each column as wide as its widest label.
+    int firstColumn = 0, secondColumn = 0;
     qsizetype at = 0;
     for (const Row& row : kRows) {
-        firstColumn = std::max(firstColumn, widthOf(m_labels[at]));
-        at += row.secondLabel ? 2 : 1;
+        firstColumn = std::max(firstColumn, widthOf(m_labels[at++]));
+        if (row.secondLabel)
+            secondColumn = std::max(secondColumn, widthOf(m_labels[at++]));
     }
     const int boxLeft = kLeft + firstColumn + kGap;
     const int right = w - kLeft;
@@ -195,8 +197,8 @@ void structure_Dlg::LoadSkinImages()
             continue;
         QLabel* second = m_labels[at++];
         const int secondLeft = boxRight + kColumnGap;
-        second->setGeometry(secondLeft, y, widthOf(second), kRowHeight);
-        const int secondBox = secondLeft + widthOf(second) + kGap;
+        second->setGeometry(secondLeft, y, secondColumn, kRowHeight);
+        const int secondBox = secondLeft + secondColumn + kGap;
         MoveChild(row.secondBox, secondBox, y, right - secondBox, kRowHeight);
     }
     m_close->raise();
