@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportWriter.h"
 #include "FileReplacer.h"
 
 #include <QByteArray>
@@ -23,10 +24,9 @@ struct lxw_worksheet;
 class XlsxExport {
 public:
     static constexpr int kRowsPerSheet = 1048576;
-    static inline const QString kSheetName = QStringLiteral("关键词");
 
-    explicit XlsxExport(const QString& path, const QString& sheetName = kSheetName,
-                        const QStringList& header = {kSheetName});
+    explicit XlsxExport(const QString& path, const QString& sheetName = ExportWriter::kHeader,
+                        const QStringList& header = {ExportWriter::kHeader});
     ~XlsxExport();
     XlsxExport(const XlsxExport&) = delete;
     XlsxExport& operator=(const XlsxExport&) = delete;

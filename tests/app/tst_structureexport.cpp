@@ -92,6 +92,7 @@ private slots:
     void badInputKeepsTheDialogOpen_data();
     void badInputKeepsTheDialogOpen();
     void cancelStartsNothing();
+    void unwritableFolder();
     void damagedChoicesFallBack();
 };
 
@@ -233,6 +234,24 @@ void TestStructureExport::cancelStartsNothing()
     QVERIFY(boxes.Boxes().isEmpty());
     QVERIFY(!QFile::exists(QDir(f.paths.exportFolder).filePath(u"plan.xlsx"_qs)));
     QVERIFY(!QFile::exists(QDir(f.paths.configFolder).filePath(StructureOptions::kFileName)));
+}
+
+void TestStructureExport::unwritableFolder()
+{
+    MainFixture f;
+    f.TypeKeywords(u"手机"_qs);
+    f.TickTemplate(0, 0);
+    f.Expand();
+    const QString blocker = QDir(f.paths.exportFolder).filePath(u"notafolder"_qs);
+    WriteAll(blocker, "x");
+    FileDialogAnswerer files;
+    MessageBoxCatcher boxes;
+    files.AnswerNext(blocker + u"/plan"_qs, {}, u"投放结构 (*.xlsx)"_qs);
+    StructureDialogDriver driver(nullptr);
+    f.Click(kExport);
+    QTRY_COMPARE(boxes.Texts(), QStringList{u"创建文件失败！"_qs});
+    QTRY_VERIFY(f.Button(kExport)->isEnabled());
+    QCOMPARE(f.window->TickCounterText(), u"2/2"_qs);
 }
 
 // A damaged options file shows the defaults wherever a value cannot be read.

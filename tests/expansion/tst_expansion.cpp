@@ -99,7 +99,10 @@ void TestExpansion::regionTable()
         const QStringList list = RegionTable::CityEntries(p);
         QCOMPARE(list.first(), p);
         cities += list.size() - 1;
+        // A result row names its region within these.
+        QVERIFY(list.size() <= ResultList::kMaxRegionEntries);
     }
+    QVERIFY(provinces.size() <= ResultList::kMaxRegionEntries);
     QCOMPARE(cities, 352);
     QVERIFY(RegionTable::CityEntries(u"火星").isEmpty());
     QVERIFY(RegionTable::CityEntries(QString()).isEmpty());
