@@ -72,6 +72,14 @@ void Type(structure_Dlg& dialog, int id, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
+// Two rows: 手机 and 手机怎么样.
+void ExpandOneKeyword(MainFixture& f)
+{
+    f.TypeKeywords(u"手机"_qs);
+    f.TickTemplate(0, 0);
+    f.Expand();
+}
+
 QStringList Cells(const QJsonArray& rows, qsizetype i)
 {
     QStringList out;
@@ -186,9 +194,7 @@ void TestStructureExport::badInputKeepsTheDialogOpen()
     QFETCH(QString, text);
     QFETCH(QString, message);
     MainFixture f;
-    f.TypeKeywords(u"手机"_qs);
-    f.TickTemplate(0, 0);
-    f.Expand();
+    ExpandOneKeyword(f);
 
     FileDialogAnswerer files;
     MessageBoxCatcher boxes;
@@ -220,9 +226,7 @@ void TestStructureExport::badInputKeepsTheDialogOpen()
 void TestStructureExport::cancelStartsNothing()
 {
     MainFixture f;
-    f.TypeKeywords(u"手机"_qs);
-    f.TickTemplate(0, 0);
-    f.Expand();
+    ExpandOneKeyword(f);
     FileDialogAnswerer files;
     MessageBoxCatcher boxes;
     files.AnswerNext(QDir(f.paths.exportFolder).filePath(u"plan"_qs), {}, u"投放结构 (*.xlsx)"_qs);
@@ -239,9 +243,7 @@ void TestStructureExport::cancelStartsNothing()
 void TestStructureExport::unwritableFolder()
 {
     MainFixture f;
-    f.TypeKeywords(u"手机"_qs);
-    f.TickTemplate(0, 0);
-    f.Expand();
+    ExpandOneKeyword(f);
     const QString blocker = QDir(f.paths.exportFolder).filePath(u"notafolder"_qs);
     WriteAll(blocker, "x");
     FileDialogAnswerer files;
@@ -260,9 +262,7 @@ void TestStructureExport::damagedChoicesFallBack()
     MainFixture f;
     WriteAll(QDir(f.paths.configFolder).filePath(StructureOptions::kFileName),
              Gbk::Encode(u"[Structure]\r\nLayout=google\r\nMatch=loose\r\nBid=abc\r\n"_qs));
-    f.TypeKeywords(u"手机"_qs);
-    f.TickTemplate(0, 0);
-    f.Expand();
+    ExpandOneKeyword(f);
     FileDialogAnswerer files;
     files.AnswerNext(QDir(f.paths.exportFolder).filePath(u"plan"_qs), {}, u"投放结构 (*.csv)"_qs);
     StructureDialogDriver driver(nullptr, structure_Dlg::IDC_CANCEL);
