@@ -5,9 +5,9 @@
 // The three layouts and what their platforms document:
 //
 // cn: the four-level sheet the Chinese platforms' editors import by mapping its columns; plan and
-//   unit names as the Baidu search API takes them, at most 30 bytes with a Chinese character
-//   counted as two (its Campaign and Adgroup name fields; Adobe's Baidu ad group settings say
-//   the same, 15 double-byte characters).
+//   unit names as Baidu's search API takes them (its campaign and ad group name fields, as its
+//   client libraries document them): at most 30 bytes, a Chinese character counted as two. No
+//   keyword limit is documented there, so every keyword is written.
 //
 // google: the Google Ads Editor CSV import (support.google.com/google-ads/editor/answer/57747):
 //   English headers, whose case and spaces do not matter; a row with Campaign, Ad group, Keyword

@@ -12,7 +12,6 @@
 #include <QStringView>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -65,6 +64,4 @@ private:
     // The texts every keyword row of the layout carries.
     QString m_match;
     QString m_status;
-    QString m_campaignId; // of the plan and unit Microsoft's records name as parents
-    QString m_adGroupId;
 };
