@@ -1,7 +1,8 @@
 // Figures for the main window driven offscreen with real clicks, at the size of the headline
 // job (500 keywords, 20 region templates, the whole country: 350,500 rows): from "开始拓词" to
 // every row shown and ticked, the longest stall of the event loop meanwhile, the memory the rows
-// cost, copy and export of every row, and memory over 20 repeated runs.
+// cost, copy and export of every row (as text, and as plans, units and keywords in an XLSX
+// workbook), and memory over 20 repeated runs.
 #include "AppPaths.h"
 #include "CYButton.h"
 #include "CYListCtrl.h"
@@ -13,6 +14,7 @@
 #include "SkinImage.h"
 #include "TemplatePanel.h"
 #include "TemplateStore.h"
+#include "structure_Dlg.h"
 #include "xedit.h"
 
 #include <QAbstractButton>
@@ -161,6 +163,30 @@ int main(int argc, char** argv)
         const double exported = WaitMs(t, [&] { return !boxes.Boxes().isEmpty(); });
         std::printf("  export of every row (to the box) %8.1f ms  (%lld bytes of GBK)\n", exported,
                     static_cast<long long>(QFileInfo(chosen + QStringLiteral(".txt")).size()));
+    }
+
+    {
+        // The structure dialog is modal: a timer presses its OK as a user would.
+        MessageBoxCatcher boxes;
+        boxes.AnswerNext(QMessageBox::No);
+        FileDialogAnswerer files;
+        const QString chosen = dir.filePath(QStringLiteral("plan"));
+        QTimer confirm;
+        confirm.setInterval(5);
+        QObject::connect(&confirm, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<structure_Dlg*>(w); dialog && dialog->isVisible())
+                    QTest::mouseClick(dialog->ChildById(structure_Dlg::IDC_OK), Qt::LeftButton);
+            }
+        });
+        confirm.start();
+        QElapsedTimer t;
+        files.AnswerNext(
+            chosen, [&] { t.start(); }, QStringLiteral("投放结构 (*.xlsx)"));
+        QTest::mouseClick(window.ChildById(kExport), Qt::LeftButton);
+        const double exported = WaitMs(t, [&] { return !boxes.Boxes().isEmpty(); });
+        std::printf("  structure export (cn xlsx)       %8.1f ms  (%lld bytes)\n", exported,
+                    static_cast<long long>(QFileInfo(chosen + QStringLiteral(".xlsx")).size()));
     }
 
     {

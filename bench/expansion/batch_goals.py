@@ -6,7 +6,10 @@ The headline job (500 keywords x 20 region templates x 全国, 350,500 phrases) 
     (dd bs=1M conv=fdatasync of the finished file), goal at most x1.5 the floor;
   - as CSV against the text file, goal at most x1.2;
   - with --dedupe against the plain run, goal at most x1.5 the time and x1.3 the peak memory,
-    on keywords without repeats and on every keyword given twice.
+    on keywords without repeats and on every keyword given twice;
+  - as plans, units and keywords (--structure cn, the default grouping) in an XLSX workbook
+    against the plain XLSX workbook, goal at most x1.5 the time and x1.1 the peak memory; the
+    same with one plan and one unit (every phrase checked against every other); and as CSV.
 Every case runs once a round, in turns, for several rounds; the figures are medians (wall and
 CPU time of the process) and the largest peak RSS (GNU time, when /usr/bin/time is there). A run
 of one phrase shows what starting and ending the program costs. With
@@ -90,13 +93,21 @@ def main():
             tools["before"] = args.before
         cases = {}  # (tool, case) -> command
         outputs = {}  # (tool, case) -> output file
+        structure = [
+            ("xlsx", once, ["--format", "xlsx"], "xlsx"),
+            ("cn xlsx", once, ["--format", "xlsx", "--structure", "cn"], "xlsx"),
+            ("cn xlsx one unit", once, ["--format", "xlsx", "--structure", "cn", "--plan-by",
+                                        "none", "--unit-by", "none"], "xlsx"),
+            ("cn csv", once, ["--format", "csv", "--structure", "cn"], "csv")]
         for name, tool in tools.items():
-            for case, keywords, extra, ext in (
+            # An older tool may not know the structure flags.
+            for case, keywords, extra, ext in [
                     ("txt", once, [], "txt"),
                     ("csv", once, ["--format", "csv"], "csv"),
                     ("dedupe", once, ["--dedupe"], "txt"),
                     ("twice", twice, [], "txt"),
-                    ("twice dedupe", twice, ["--dedupe"], "txt")):
+                    ("twice dedupe", twice, ["--dedupe"], "txt")] + (
+                        structure if name == "after" else []):
                 out = os.path.join(folder, f"{name}-{case.replace(' ', '-')}.{ext}")
                 cases[(name, case)] = [tool, "--keywords", keywords] + templates + extra + [
                     "--output", out]
@@ -131,12 +142,12 @@ def main():
         phrases = count * (1 + 20 * 35)
         print(f"job: {count} keywords x 20 region templates x 全国 = {phrases:,} phrases, "
               f"{size:.2f} MB GBK; {args.rounds} rounds, medians")
-        print(f"  {'':24} {'wall ms':>9} {'cpu ms':>9} {'peak MiB':>9}"
+        print(f"  {'':28} {'wall ms':>9} {'cpu ms':>9} {'peak MiB':>9}"
               + (f" {'Minstr':>9}" if instr else ""))
         for key in keys:
             label = "durable-write floor (dd)" if key[0] == "floor" else f"{key[0]}: {key[1]}"
             memory = f"{peak[key]:9.1f}" if peak[key] else f"{'-':>9}"
-            line = f"  {label:24} {wall[key]:9.1f} {cpu[key]:9.1f} {memory}"
+            line = f"  {label:28} {wall[key]:9.1f} {cpu[key]:9.1f} {memory}"
             if key in instr:
                 line += f" {instr[key] / 1e6:9.1f}"
             print(line)
@@ -147,12 +158,17 @@ def main():
         print("goals (x = first / second):")
         for name in tools:
             print(f"  {name}:")
-            rows = (
+            rows = [
                 ("text file / floor", (name, "txt"), ("floor", "txt"), 1.5, None),
                 ("csv / text file", (name, "csv"), (name, "txt"), 1.2, None),
                 ("dedupe / plain", (name, "dedupe"), (name, "txt"), 1.5, 1.3),
                 ("dedupe / plain, twice", (name, "twice dedupe"), (name, "twice"), 1.5, 1.3),
-            )
+            ]
+            if name == "after":
+                rows += [
+                    ("cn xlsx / xlsx", (name, "cn xlsx"), (name, "xlsx"), 1.5, 1.1),
+                    ("cn one unit / xlsx", (name, "cn xlsx one unit"), (name, "xlsx"), 1.5, 1.1),
+                ]
             for label, a, b, time_goal, memory_goal in rows:
                 line = (f"    {label:22} wall x{ratio(wall, a, b):.2f}  cpu x{ratio(cpu, a, b):.2f}"
                         f"  (goal x{time_goal})")

@@ -30,6 +30,7 @@
 #include "feedback_Dlg.h"
 #include "inserttemplate_Dlg.h"
 #include "normalwords_Dlg.h"
+#include "structure_Dlg.h"
 #include "xedit.h"
 
 #include <QApplication>
@@ -67,6 +68,11 @@ const QString kFileFilter = QStringLiteral("TXT Files (*.txt);;CSV Files (*.csv)
 const QStringList kExportFilters = {QStringLiteral("TXT Files (*.txt)"),
                                     QStringLiteral("CSV Files (*.csv)"),
                                     QStringLiteral("Excel Files (*.xlsx)")};
+// The ad platforms' bulk import: plans, units and keywords, after the structure dialog.
+const QStringList kStructureFilters = {QStringLiteral("投放结构 (*.xlsx)"),
+                                       QStringLiteral("投放结构 (*.csv)")};
+const ResultExport::Format kStructureFormats[] = {ResultExport::Format::Xlsx,
+                                                  ResultExport::Format::Csv};
 
 struct PanelButton {
     const char* open;   // image while the panel is shown
@@ -1054,7 +1060,8 @@ void Cquorvane_helperDlg::OnExport()
         QDir(m_paths.exportFolder)
             .filePath(ResultExport::ProposedFileName(QDateTime::currentDateTime()));
     // Text stays the first choice; CSV and XLSX files are for the ad platforms' upload tools.
-    QFileDialog dialog(this, kExportTitle, proposed, kExportFilters.join(u";;"));
+    QFileDialog dialog(this, kExportTitle, proposed,
+                       (kExportFilters + kStructureFilters).join(u";;"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.selectNameFilter(kExportFilters[0]);
     const QString chosen =
@@ -1063,16 +1070,30 @@ void Cquorvane_helperDlg::OnExport()
         m_export->setEnabled(true);
         return;
     }
-    const qsizetype picked =
-        std::max<qsizetype>(0, kExportFilters.indexOf(dialog.selectedNameFilter()));
-    m_run.StartExport(m_results->TickedRows(), chosen, ResultExport::Format(picked));
+    const QString filter = dialog.selectedNameFilter();
+    const qsizetype structure = kStructureFilters.indexOf(filter);
+    if (structure < 0) {
+        const qsizetype picked = std::max<qsizetype>(0, kExportFilters.indexOf(filter));
+        m_run.StartExport(m_results->TickedRows(), chosen, ResultExport::Format(picked));
+        return;
+    }
+    structure_Dlg options(StructureOptions::Load(m_paths.configFolder), this);
+    if (ModalDialog::Run(options) != QDialog::Accepted) {
+        m_export->setEnabled(true);
+        return;
+    }
+    const StructureOptions chosenOptions = options.Options();
+    chosenOptions.Save(m_paths.configFolder);
+    m_run.StartStructureExport(m_results->TickedRows(), chosen, kStructureFormats[structure],
+                               chosenOptions);
 }
 
-void Cquorvane_helperDlg::OnExportFinished(bool written, const ResultExport::Target& target)
+void Cquorvane_helperDlg::OnExportFinished(bool written, const ResultExport::Target& target,
+                                           const QString& note)
 {
     if (!written) {
         AppMessageBox::Show(this, ResultExport::CreateFailedMessage());
-    } else if (AppMessageBox::Ask(this, ResultExport::OpenQuestion(target))) {
+    } else if (AppMessageBox::Ask(this, note + ResultExport::OpenQuestion(target))) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(target.path));
     }
     m_export->setEnabled(true);

@@ -145,7 +145,7 @@ private:
     void OnCopy();
     void OnCopyReady(const QString& text);
     void OnExport();
-    void OnExportFinished(bool written, const ResultExport::Target& target);
+    void OnExportFinished(bool written, const ResultExport::Target& target, const QString& note);
     void OnClearAll();
     void OnClearTicked();
     void OnNewTemplate();

@@ -1,6 +1,7 @@
 #include "ExpansionRun.h"
 
 #include "ExpansionEngine.h"
+#include "StructureExport.h"
 #include "TextRules.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,7 +21,7 @@ ExpansionRun::ExpansionRun(QObject* parent)
             [this] { emit copyReady(m_copy.result()); });
     connect(&m_export, &QFutureWatcherBase::finished, this, [this] {
         const ExportResult r = m_export.result();
-        emit exportFinished(r.written, r.target);
+        emit exportFinished(r.written, r.target, r.note);
     });
 }
 
@@ -124,6 +125,37 @@ void ExpansionRun::StartExport(const std::vector<int>& rows, const QString& chos
         r.target = ResultExport::TargetFor(chosenPath, format);
         const QStringList picked = results ? results->PickRows(rows) : QStringList();
         r.written = ResultExport::WriteFile(r.target.path, picked, format);
+        return r;
+    }));
+}
+
+void ExpansionRun::StartStructureExport(const std::vector<int>& rows, const QString& chosenPath,
+                                        ResultExport::Format format,
+                                        const StructureOptions& options)
+{
+    m_export.setFuture(QtConcurrent::run([results = m_results, rows, chosenPath, format, options] {
+        ExportResult r;
+        r.target = ResultExport::TargetFor(chosenPath, format);
+        const ResultList empty;
+        const ResultList& list = results ? *results : empty;
+        StructureExport out(
+            r.target.path,
+            format == ResultExport::Format::Xlsx ? StructureExport::Format::Xlsx
+                                                 : StructureExport::Format::Csv,
+            options, list.Names(),
+            [&](std::uint64_t row, RowOrigin& origin) {
+                origin = list.OriginAt(qsizetype(row));
+                return list.RowText(qsizetype(row));
+            },
+            std::uint64_t(list.Size()), std::uint64_t(rows.size()));
+        if (out.Open()) {
+            for (const int row : rows) {
+                if (row >= 0 && row < list.Size())
+                    out.Add(list.RowText(row), list.OriginAt(row), std::uint64_t(row));
+            }
+            r.written = out.Finish();
+        }
+        r.note = StructureExport::Note(out.Repeats(), out.TooLong());
         return r;
     }));
 }

@@ -4,6 +4,7 @@
 #include "RegionChoice.h"
 #include "ResultExport.h"
 #include "ResultList.h"
+#include "StructureOptions.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -67,6 +68,11 @@ public:
     // for text) on a worker: exportFinished() follows.
     void StartExport(const std::vector<int>& rows, const QString& chosenPath,
                      ResultExport::Format format = ResultExport::Format::Txt);
+    // Writes the given rows (ascending, in list order) as plans, units and keywords of an ad
+    // platform's bulk import, CSV or XLSX, on a worker: exportFinished() follows, its note naming
+    // the keywords left out.
+    void StartStructureExport(const std::vector<int>& rows, const QString& chosenPath,
+                              ResultExport::Format format, const StructureOptions& options);
     bool IsExporting() const { return m_export.isRunning(); }
 
     static QString MessageFor(Outcome outcome, std::uint64_t phrases);
@@ -74,7 +80,7 @@ public:
 signals:
     void runFinished(ExpansionRun::Outcome outcome);
     void copyReady(const QString& text);
-    void exportFinished(bool written, const ResultExport::Target& target);
+    void exportFinished(bool written, const ResultExport::Target& target, const QString& note);
 
 private:
     struct RunResult {
@@ -85,6 +91,7 @@ private:
     struct ExportResult {
         bool written = false;
         ResultExport::Target target;
+        QString note;
     };
 
     static RunResult Work(const QString& keywordText, const QStringList& templates,

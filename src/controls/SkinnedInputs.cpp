@@ -23,7 +23,9 @@ QString FrameStyleSheet(const QString& widgetClass)
 void Style(QLineEdit* edit)
 {
     edit->setFont(UiFont::Make(UiFont::Face::SongTi, 13));
-    edit->setStyleSheet(FrameStyleSheet(QStringLiteral("QLineEdit")));
+    edit->setStyleSheet(FrameStyleSheet(QStringLiteral("QLineEdit")) +
+                        QStringLiteral("QLineEdit:disabled { color: rgb(160,160,160); "
+                                       "background: rgb(246,246,246); }"));
 }
 
 void Style(QLabel* label, int pixelHeight)

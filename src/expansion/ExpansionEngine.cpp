@@ -2,6 +2,7 @@
 
 #include "ExportWriter.h"
 
+#include "OriginNames.h"
 #include "RegionTable.h"
 #include "ResultList.h"
 #include "TextRules.h"
@@ -86,16 +87,15 @@ void SplitAtMark(std::vector<QStringView>& pieces, QStringView text, QStringView
     pieces.push_back(text.sliced(from));
 }
 
-// The list a region template runs over, or null when it takes the single region value.
-const QStringList* RegionList(const RegionChoice& region)
+} // namespace
+
+const QStringList* ExpansionEngine::RegionListOf(const RegionChoice& region)
 {
     const QString whole = region.WholeRegion();
     if (!region.enabled || whole.isEmpty())
         return nullptr;
     return whole == RegionTable::kWholeCountry ? &region.provinceEntries : &region.cityEntries;
 }
-
-} // namespace
 
 QStringList ExpansionEngine::SplitKeywords(QStringView text)
 {
@@ -131,7 +131,7 @@ class PhraseMaker {
 public:
     PhraseMaker(const std::vector<QString>& stripped, const RegionChoice& region)
         : m_stripped(stripped)
-        , m_regionList(RegionList(region))
+        , m_regionList(ExpansionEngine::RegionListOf(region))
         , m_single(region.SingleRegion())
     {
         for (qsizetype e = 0; e < Regions(); ++e) {
@@ -172,6 +172,15 @@ public:
     std::uint64_t Selection() const { return m_selection; }
     const std::vector<QStringView>& Pieces() const { return m_byRegion; }
     qsizetype Marks() const { return m_marks; }
+    // The region the phrase of an entry took, as a row origin tells it.
+    int RegionOf(qsizetype entry) const
+    {
+        if (m_marks == 0)
+            return RowOrigin::kNoRegion;
+        if (m_regionList)
+            return int(entry);
+        return m_single.isEmpty() ? RowOrigin::kNoRegion : RowOrigin::kSingleRegion;
+    }
 
     qsizetype Units(qsizetype entry) const
     {
@@ -491,12 +500,17 @@ private:
     std::uint64_t m_selected = ~std::uint64_t(0);
 };
 
-// The phrases of a run without repeats, each handed to handOn(maker, entry) with maker selected
-// for it. An index of the places of the phrases kept so far tells the repeats: a phrase's hash
-// comes from its pieces', and an earlier phrase is compared where its pieces stand, so the run
-// neither holds a copy of what it yielded nor builds a phrase to look it up. The index slots of a
-// selection's phrases are asked for together before the first lookup, instead of each lookup
-// waiting on its own.
+RowOrigin OriginOf(const PhraseMaker& maker, qsizetype keyword, qsizetype templ, qsizetype entry)
+{
+    return {std::uint32_t(keyword), std::uint32_t(templ), maker.RegionOf(entry)};
+}
+
+// The phrases of a run without repeats, each handed to handOn(maker, keyword, template, entry)
+// with maker selected for it. An index of the places of the phrases kept so far tells the repeats:
+// a phrase's hash comes from its pieces', and an earlier phrase is compared where its pieces stand,
+// so the run neither holds a copy of what it yielded nor builds a phrase to look it up. The index
+// slots of a selection's phrases are asked for together before the first lookup, instead of each
+// lookup waiting on its own.
 template <typename Slot, typename HandOn>
 ExpansionEngine::Outcome
 GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripped,
@@ -536,7 +550,7 @@ GenerateUniqueIn(const QStringList& keywords, const std::vector<QString>& stripp
                     return recall.Maker().Matches(at, maker.Make(e));
                 };
                 if (kept.Insert(selectionHashes[size_t(e)], first + std::uint64_t(e), isAt) &&
-                    !handOn(maker, e))
+                    !handOn(maker, keyword, templ, e))
                     return false;
             }
             return true;
@@ -580,8 +594,10 @@ ExpansionEngine::Outcome ExpansionEngine::Generate(const QStringList& keywords,
     if (options.dedupe) {
         return GenerateUnique(
             keywords, templates, stripped, region,
-            [&](PhraseMaker& maker, qsizetype entry) { return sink(maker.Make(entry)); }, stop,
-            options);
+            [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
+                return sink(maker.Make(entry));
+            },
+            stop, options);
     }
     return Expand(
         keywords, stripped, region,
@@ -602,8 +618,14 @@ ExpansionEngine::Outcome ExpansionEngine::Write(const QStringList& keywords,
 {
     const std::vector<QString> stripped = StripSeparators(templates);
     PhraseBytes bytes(writer, PhraseMaker(stripped, region));
-    if (options.dedupe)
-        return GenerateUnique(keywords, templates, stripped, region, bytes, stop, options);
+    if (options.dedupe) {
+        return GenerateUnique(
+            keywords, templates, stripped, region,
+            [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype entry) {
+                return bytes(maker, entry);
+            },
+            stop, options);
+    }
     return Expand(
         keywords, stripped, region,
         [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
@@ -632,14 +654,16 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
                               const Options& options, std::stop_token stop,
                               const std::function<bool(qsizetype from)>& keywordDone)
 {
+    results.SetNames(OriginNames::Of(keywords, templates, region));
     // Repeats are dropped a keyword's phrases at a time, right after they were made, so the
     // lookups of a block are fetched ahead together.
     qsizetype blockStart = results.Size();
     const Outcome outcome = Expand(
         keywords, StripSeparators(templates), region,
-        [&](PhraseMaker& maker, qsizetype, qsizetype, qsizetype n) {
+        [&](PhraseMaker& maker, qsizetype keyword, qsizetype templ, qsizetype n) {
             for (qsizetype e = 0; e < n; ++e) {
-                if (!maker.TooLong(e, options.maxLength) && !results.Append(maker.Make(e)))
+                if (!maker.TooLong(e, options.maxLength) &&
+                    !results.Append(maker.Make(e), OriginOf(maker, keyword, templ, e)))
                     return false;
             }
             return true;
@@ -656,6 +680,73 @@ ExpansionEngine::GenerateInto(const QStringList& keywords, const QStringList& te
         results.DedupeFrom(blockStart);
     results.ReleaseUniqueIndex();
     return outcome;
+}
+
+ExpansionEngine::Outcome
+ExpansionEngine::GenerateWithOrigins(const QStringList& keywords, const QStringList& templates,
+                                     const RegionChoice& region, const OriginSink& sink,
+                                     const Options& options, std::stop_token stop)
+{
+    const std::vector<QString> stripped = StripSeparators(templates);
+    const PlaceNumbers places(stripped, region);
+    const auto handOn = [&](PhraseMaker& maker, qsizetype keyword, qsizetype templ,
+                            qsizetype entry) {
+        return sink(maker.Make(entry), OriginOf(maker, keyword, templ, entry),
+                    places.Of(keyword, templ, entry));
+    };
+    if (options.dedupe)
+        return GenerateUnique(keywords, templates, stripped, region, handOn, stop, options);
+    return Expand(
+        keywords, stripped, region,
+        [&](PhraseMaker& maker, qsizetype keyword, qsizetype templ, qsizetype n) {
+            for (qsizetype e = 0; e < n; ++e) {
+                if (!maker.TooLong(e, options.maxLength) && !handOn(maker, keyword, templ, e))
+                    return false;
+            }
+            return true;
+        },
+        stop, [] { return true; });
+}
+
+struct PhraseRecall::Inputs {
+    Inputs(const QStringList& keywords, const QStringList& templates, const RegionChoice& region)
+        : keywords(keywords)
+        , stripped(StripSeparators(templates))
+        , region(region)
+        , places(stripped, region)
+        , maker(this->keywords, stripped, this->region, places)
+    {
+    }
+
+    const QStringList keywords;
+    const std::vector<QString> stripped;
+    const RegionChoice region;
+    const PlaceNumbers places;
+    PlaceMaker maker;
+};
+
+PhraseRecall::PhraseRecall(const QStringList& keywords, const QStringList& templates,
+                           const RegionChoice& region)
+    : m_inputs(std::make_unique<Inputs>(keywords, templates, region))
+{
+}
+
+PhraseRecall::~PhraseRecall() = default;
+
+QStringView PhraseRecall::At(std::uint64_t token, RowOrigin& origin)
+{
+    PlaceMaker& recall = m_inputs->maker;
+    const qsizetype entry = recall.At(token);
+    const PlaceNumbers& places = m_inputs->places;
+    origin = OriginOf(recall.Maker(), qsizetype(token / places.perKeyword),
+                      qsizetype(token % places.perKeyword / places.perTemplate), entry);
+    return recall.Maker().Make(entry);
+}
+
+std::uint64_t PhraseRecall::TokenLimit() const
+{
+    std::uint64_t limit = 0;
+    return m_inputs->places.Limit(m_inputs->keywords.size(), limit) ? limit : ~std::uint64_t(0);
 }
 
 namespace {
@@ -731,7 +822,7 @@ ExpansionEngine::Size ExpansionEngine::Measure(const QStringList& keywords,
                                                const QStringList& templates,
                                                const RegionChoice& region, const Options& options)
 {
-    const QStringList* regionList = RegionList(region);
+    const QStringList* regionList = ExpansionEngine::RegionListOf(region);
     const QStringList noEntries;
     const EntryLengths entries(regionList ? *regionList : noEntries);
     const QString single = region.SingleRegion();

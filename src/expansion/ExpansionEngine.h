@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RegionChoice.h"
+#include "RowOrigin.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -17,6 +18,7 @@ struct ExpansionOptions {
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 
 // Turns main keywords into long-tail phrases. Free of widgets and of shared state, so a worker
@@ -50,8 +52,17 @@ public:
                          const RegionChoice& region, ExportWriter& writer,
                          const Options& options = {}, std::stop_token stop = {});
 
-    // The same into a result list. With dedupe the list's own phrases tell the repeats, so the
-    // run keeps no second copy of them.
+    // Receives each phrase with where it came from and a token that a PhraseRecall of the same
+    // inputs turns back into it; false stops the run.
+    using OriginSink =
+        std::function<bool(QStringView phrase, const RowOrigin& origin, std::uint64_t token)>;
+    // The same with origins, for exports that group the phrases by them.
+    static Outcome GenerateWithOrigins(const QStringList& keywords, const QStringList& templates,
+                                       const RegionChoice& region, const OriginSink& sink,
+                                       const Options& options = {}, std::stop_token stop = {});
+
+    // The same into a result list, each row with its origin. With dedupe the list's own phrases
+    // tell the repeats, so the run keeps no second copy of them.
     static Outcome GenerateInto(const QStringList& keywords, const QStringList& templates,
                                 const RegionChoice& region, ResultList& results,
                                 const Options& options = {}, std::stop_token stop = {});
@@ -73,10 +84,33 @@ public:
     static Size Measure(const QStringList& keywords, const QStringList& templates,
                         const RegionChoice& region, const Options& options = {});
 
+    // The list a region template runs over, or null when it takes the single region value.
+    static const QStringList* RegionListOf(const RegionChoice& region);
+
     // How many phrases Generate() yields, without generating them.
     static std::uint64_t CountResults(const QStringList& keywords, const QStringList& templates,
                                       const RegionChoice& region)
     {
         return Measure(keywords, templates, region).results;
     }
+};
+
+// Finds the phrases of GenerateWithOrigins() again from their tokens, building them again, so
+// that a run need not keep what it yielded.
+class PhraseRecall {
+public:
+    PhraseRecall(const QStringList& keywords, const QStringList& templates,
+                 const RegionChoice& region);
+    ~PhraseRecall();
+    PhraseRecall(const PhraseRecall&) = delete;
+    PhraseRecall& operator=(const PhraseRecall&) = delete;
+
+    // The phrase of token, valid until the next call; origin is set to where it came from.
+    QStringView At(std::uint64_t token, RowOrigin& origin);
+    // Every token of the run is below this.
+    std::uint64_t TokenLimit() const;
+
+private:
+    struct Inputs;
+    std::unique_ptr<Inputs> m_inputs;
 };

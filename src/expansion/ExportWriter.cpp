@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -31,7 +32,8 @@ bool NeedsQuotes(QStringView phrase)
 
 } // namespace
 
-ExportWriter::ExportWriter(QIODevice& device, Encoding encoding, Layout layout)
+ExportWriter::ExportWriter(QIODevice& device, Encoding encoding, Layout layout,
+                           const QStringList& header)
     : m_device(device)
     , m_encoding(layout == Layout::Csv ? Encoding::Utf8 : encoding)
     , m_layout(layout)
@@ -41,7 +43,8 @@ ExportWriter::ExportWriter(QIODevice& device, Encoding encoding, Layout layout)
     if (m_layout == Layout::Csv) {
         std::copy_n("\xEF\xBB\xBF", 3, m_buffer.get());
         m_used = 3;
-        Append(kHeader);
+        std::vector<QStringView> fields(header.begin(), header.end());
+        WriteRow(fields);
     }
 }
 
@@ -50,9 +53,24 @@ void ExportWriter::Write(QStringView phrase)
     if (phrase.isEmpty())
         return;
     if (Quoted(phrase))
-        WriteQuoted(phrase);
+        Append(QuotedField(phrase));
     else
         Append(phrase);
+}
+
+void ExportWriter::WriteRow(std::span<const QStringView> fields)
+{
+    // Room for every field quoted, each of its units a quote doubled, and the commas.
+    qsizetype room = qsizetype(fields.size());
+    for (const QStringView field : fields)
+        room += 2 * kMaxBytesPerUnit * (field.size() + 1);
+    char* out = BeginLine(room);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *out++ = ',';
+        out = Quoted(fields[i]) ? Encode(QuotedField(fields[i]), out) : Encode(fields[i], out);
+    }
+    EndLine(out);
 }
 
 bool ExportWriter::Quoted(QStringView phrase) const
@@ -65,11 +83,11 @@ char* ExportWriter::Encode(QStringView text, char* dst) const
     return m_encoding == Encoding::Gbk ? Gbk::EncodeTo(text, dst) : Utf8::EncodeTo(text, dst);
 }
 
-void ExportWriter::WriteQuoted(QStringView phrase)
+QString ExportWriter::QuotedField(QStringView field)
 {
-    QString quoted = phrase.toString();
+    QString quoted = field.toString();
     quoted.replace(u'"', QStringLiteral("\"\""));
-    Append(u'"' + quoted + u'"');
+    return u'"' + quoted + u'"';
 }
 
 void ExportWriter::Append(QStringView phrase)

@@ -91,6 +91,13 @@ public:
         return true;
     }
 
+    // Empties the index, keeping its room.
+    void Forget()
+    {
+        std::fill(m_slots.begin(), m_slots.end(), Slot(0));
+        m_size = 0;
+    }
+
     void Clear()
     {
         m_slots = {};

@@ -7,7 +7,9 @@
 void ResultList::Clear()
 {
     m_text = {};
-    m_ends = {};
+    m_rows = {};
+    m_pairs = {};
+    m_names = {};
     ReleaseUniqueIndex();
 }
 
@@ -15,23 +17,39 @@ void ResultList::Reserve(qsizetype phrases, qsizetype characters)
 {
     m_reservedPhrases = size_t(std::max<qsizetype>(phrases, 0));
     try {
-        m_ends.reserve(size_t(phrases));
+        m_rows.reserve(size_t(phrases));
         m_text.reserve(size_t(characters));
     } catch (const std::exception&) {
         // Only a hint: Append reports what really cannot be held.
     }
 }
 
-bool ResultList::Append(QStringView phrase) noexcept
+bool ResultList::Append(QStringView phrase, const RowOrigin& origin) noexcept
 {
-    if (!CanHold(m_ends.size() + 1, m_text.size() + size_t(phrase.size())))
+    if (!CanHold(m_rows.size() + 1, m_text.size() + size_t(phrase.size())) ||
+        origin.region < RowOrigin::kSingleRegion || origin.region > kMaxRegionEntries)
+        return false;
+    // Rows of a keyword and template follow one another, so a pair is added only when the
+    // last one differs.
+    const bool newPair = m_pairs.empty() || m_pairs.back().keyword != origin.keyword ||
+                         m_pairs.back().templ != origin.templ;
+    if (newPair && m_pairs.size() == kMaxPairs)
         return false;
     const size_t oldSize = m_text.size();
+    bool pairAdded = false;
     try {
+        if (newPair) {
+            m_pairs.push_back({origin.keyword, origin.templ});
+            pairAdded = true;
+        }
         m_text.insert(m_text.end(), phrase.utf16(), phrase.utf16() + phrase.size());
-        m_ends.push_back(m_text.size());
+        m_rows.push_back(std::uint64_t(m_text.size()) |
+                         std::uint64_t(origin.region + 2) << kEndBits |
+                         std::uint64_t(m_pairs.size() - 1) << (kEndBits + kRegionBits));
     } catch (const std::exception&) {
         m_text.resize(oldSize);
+        if (pairAdded)
+            m_pairs.pop_back();
         return false;
     }
     return true;
@@ -93,32 +111,45 @@ void ResultList::DedupeFrom(qsizetype first)
     }
 
     qsizetype kept = first;
-    std::size_t textEnd = first == 0 ? 0 : std::size_t(m_ends[size_t(first - 1)]);
+    std::size_t textEnd = std::size_t(Begin(first));
+    std::size_t begin = textEnd;
     for (std::size_t i = 0; i < block; ++i) {
         const qsizetype row = first + qsizetype(i);
         // The phrase still stands where it was appended, at or after where it will go; the rows
-        // before kept already stand where they go.
-        const std::size_t begin = row == 0 ? 0 : std::size_t(m_ends[size_t(row - 1)]);
-        const std::size_t length = std::size_t(m_ends[size_t(row)]) - begin;
+        // before kept already stand where they go (and their ends are the moved ones).
+        const std::size_t end = std::size_t(End(row));
+        const std::size_t length = end - begin;
         const QStringView phrase(m_text.data() + begin, qsizetype(length));
-        if (!m_unique.Insert(m_blockHashes[i], std::uint64_t(kept), [&](std::uint64_t earlier) {
+        const bool added =
+            m_unique.Insert(m_blockHashes[i], std::uint64_t(kept), [&](std::uint64_t earlier) {
                 return At(qsizetype(earlier)) == phrase;
-            }))
+            });
+        const std::uint64_t origin = m_rows[size_t(row)] & ~kEndMask;
+        begin = end;
+        if (!added)
             continue;
-        if (textEnd != begin)
-            std::memmove(m_text.data() + textEnd, m_text.data() + begin, length * sizeof(char16_t));
+        if (textEnd != end - length)
+            std::memmove(m_text.data() + textEnd, m_text.data() + end - length,
+                         length * sizeof(char16_t));
         textEnd += length;
-        m_ends[size_t(kept)] = textEnd;
+        m_rows[size_t(kept)] = origin | textEnd;
         ++kept;
     }
-    m_ends.resize(size_t(kept));
+    m_rows.resize(size_t(kept));
     m_text.resize(textEnd);
 }
 
 QStringView ResultList::At(qsizetype i) const
 {
-    const std::uint64_t begin = i == 0 ? 0 : m_ends[size_t(i - 1)];
-    return QStringView(m_text.data() + begin, qsizetype(m_ends[size_t(i)] - begin));
+    const std::uint64_t begin = Begin(i);
+    return QStringView(m_text.data() + begin, qsizetype(End(i) - begin));
+}
+
+RowOrigin ResultList::OriginAt(qsizetype i) const
+{
+    const std::uint64_t row = m_rows[size_t(i)];
+    const Pair& pair = m_pairs[size_t(row >> (kEndBits + kRegionBits))];
+    return {pair.keyword, pair.templ, int((row >> kEndBits) & ((1u << kRegionBits) - 1)) - 2};
 }
 
 QStringView ResultList::RowText(QStringView phrase)
@@ -141,7 +172,9 @@ ResultList ResultList::Without(const std::vector<int>& rows) const
 {
     ResultList kept;
     kept.m_text.reserve(m_text.size());
-    kept.m_ends.reserve(m_ends.size());
+    kept.m_rows.reserve(m_rows.size());
+    kept.m_pairs = m_pairs;
+    kept.m_names = m_names;
     auto dropped = rows.begin();
     for (qsizetype i = 0; i < Size(); ++i) {
         while (dropped != rows.end() && *dropped < i)
@@ -150,7 +183,7 @@ ResultList ResultList::Without(const std::vector<int>& rows) const
             continue;
         const QStringView phrase = At(i);
         kept.m_text.insert(kept.m_text.end(), phrase.utf16(), phrase.utf16() + phrase.size());
-        kept.m_ends.push_back(kept.m_text.size());
+        kept.m_rows.push_back((m_rows[size_t(i)] & ~kEndMask) | kept.m_text.size());
     }
     return kept;
 }

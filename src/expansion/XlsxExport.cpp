@@ -1,6 +1,6 @@
 #include "XlsxExport.h"
 
-#include "ExportWriter.h"
+#include "Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +8,10 @@
 
 #include <xlsxwriter.h>
 
-XlsxExport::XlsxExport(const QString& path)
+XlsxExport::XlsxExport(const QString& path, const QString& sheetName, const QStringList& header)
     : m_target(path)
+    , m_sheetName(sheetName)
+    , m_header(header)
 {
 }
 
@@ -40,29 +42,41 @@ bool XlsxExport::Open()
 bool XlsxExport::NewSheet()
 {
     ++m_sheets;
-    const QByteArray name = m_sheets == 1
-                                ? ExportWriter::kHeader.toUtf8()
-                                : (ExportWriter::kHeader + QString::number(m_sheets)).toUtf8();
+    const QByteArray name =
+        (m_sheets == 1 ? m_sheetName : m_sheetName + QString::number(m_sheets)).toUtf8();
     m_sheet = workbook_add_worksheet(m_workbook, name.constData());
     m_row = 0;
     if (!m_sheet)
         return false;
-    Write(ExportWriter::kHeader);
+    const std::vector<QStringView> header(m_header.begin(), m_header.end());
+    WriteRow(header);
     return !m_failed;
 }
 
 void XlsxExport::Write(QStringView phrase)
 {
-    if (phrase.isEmpty() || !m_sheet || m_failed)
+    if (!phrase.isEmpty())
+        WriteRow({&phrase, 1});
+}
+
+void XlsxExport::WriteRow(std::span<const QStringView> cells)
+{
+    if (!m_sheet || m_failed)
         return;
     if (m_row == kRowsPerSheet && !NewSheet()) {
         m_failed = true;
         return;
     }
-    const QByteArray utf8 = phrase.toUtf8();
-    if (worksheet_write_string(m_sheet, lxw_row_t(m_row), 0, utf8.constData(), nullptr) !=
-        LXW_NO_ERROR)
-        m_failed = true;
+    for (size_t column = 0; column < cells.size(); ++column) {
+        const QStringView cell = cells[column];
+        if (cell.isEmpty())
+            continue;
+        m_cell.resize(Utf8::kMaxBytesPerUnit * cell.size() + 1);
+        *Utf8::EncodeTo(cell, m_cell.data()) = '\0';
+        if (worksheet_write_string(m_sheet, lxw_row_t(m_row), lxw_col_t(column), m_cell.constData(),
+                                   nullptr) != LXW_NO_ERROR)
+            m_failed = true;
+    }
     ++m_row;
 }
 

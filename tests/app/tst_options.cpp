@@ -108,9 +108,10 @@ void TestOptions::exportFormats()
     boxes.AnswerNext(QMessageBox::No);
     f.Click(kExport);
     QTRY_COMPARE(boxes.Boxes().size(), 1);
-    QCOMPARE(files.Dialogs().first().nameFilters,
-             (QStringList{u"TXT Files (*.txt)"_qs, u"CSV Files (*.csv)"_qs,
-                          u"Excel Files (*.xlsx)"_qs}));
+    QCOMPARE(
+        files.Dialogs().first().nameFilters,
+        (QStringList{u"TXT Files (*.txt)"_qs, u"CSV Files (*.csv)"_qs, u"Excel Files (*.xlsx)"_qs,
+                     u"投放结构 (*.xlsx)"_qs, u"投放结构 (*.csv)"_qs}));
     QVERIFY2(boxes.Texts().first().startsWith(u"成功导出文件 [ "_qs + written + u" ]"_qs),
              qPrintable(boxes.Texts().first()));
     QVERIFY(ReadAll(QDir(f.paths.exportFolder).filePath(written)).startsWith(start));

@@ -1,5 +1,6 @@
 #include "ExpansionEngine.h"
 #include "ExportWriter.h"
+#include "OriginNames.h"
 #include "PhraseIndex.h"
 #include "RegionTable.h"
 #include "ResultList.h"
@@ -11,6 +12,9 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RegionChoice)
+
+using Row = std::pair<QString, RowOrigin>;
+Q_DECLARE_METATYPE(QList<Row>)
 
 namespace {
 
@@ -79,6 +83,8 @@ private slots:
     void cancelAndRefusal_data();
     void cancelAndRefusal();
     void resultList();
+    void origins_data();
+    void origins();
 };
 
 void TestExpansion::regionTable()
@@ -93,7 +99,10 @@ void TestExpansion::regionTable()
         const QStringList list = RegionTable::CityEntries(p);
         QCOMPARE(list.first(), p);
         cities += list.size() - 1;
+        // A result row names its region within these.
+        QVERIFY(list.size() <= ResultList::kMaxRegionEntries);
     }
+    QVERIFY(provinces.size() <= ResultList::kMaxRegionEntries);
     QCOMPARE(cities, 352);
     QVERIFY(RegionTable::CityEntries(u"火星").isEmpty());
     QVERIFY(RegionTable::CityEntries(QString()).isEmpty());
@@ -617,6 +626,101 @@ void TestExpansion::resultList()
     QVERIFY(ResultList::CanHold(ResultList::kMaxPhrases, ResultList::kMaxCharacters));
     QVERIFY(!ResultList::CanHold(ResultList::kMaxPhrases + 1, 0));
     QVERIFY(!ResultList::CanHold(1, ResultList::kMaxCharacters + 1));
+}
+
+// Every row keeps where it came from: the keyword's own row is template 0, a region template run
+// over a list takes the entry, the one region chosen is the single region, and a template without
+// a region (or with the switch off and no city) has none. Repeats dropped and rows cleared keep
+// rows and origins together, and a streamed run's tokens find their phrases and origins again.
+void TestExpansion::origins_data()
+{
+    QTest::addColumn<QStringList>("keywords");
+    QTest::addColumn<QStringList>("templates");
+    QTest::addColumn<RegionChoice>("region");
+    QTest::addColumn<bool>("dedupe");
+    QTest::addColumn<QList<Row>>("rows");
+
+    constexpr int none = RowOrigin::kNoRegion;
+    const QStringList templates{u"主词+怎么样"_qs, u"地域+主词"_qs};
+    QList<Row> province{{u"手机"_qs, {0, 0, none}}, {u"手机怎么样"_qs, {0, 1, none}}};
+    const QStringList cities = RegionTable::CityEntries(u"江苏");
+    for (int e = 0; e < cities.size(); ++e)
+        province.append({cities[e] + u"手机"_qs, {0, 2, e}});
+    QTest::newRow("a whole province") << QStringList{u"手机"_qs} << templates
+                                      << Region(u"江苏"_qs, u"江苏"_qs) << false << province;
+    QTest::newRow("one city") << QStringList{u"手机"_qs, u"电脑"_qs} << templates
+                              << Region(u"江苏"_qs, u"南京"_qs) << false
+                              << QList<Row>{{u"手机"_qs, {0, 0, none}},
+                                            {u"手机怎么样"_qs, {0, 1, none}},
+                                            {u"南京手机"_qs, {0, 2, RowOrigin::kSingleRegion}},
+                                            {u"电脑"_qs, {1, 0, none}},
+                                            {u"电脑怎么样"_qs, {1, 1, none}},
+                                            {u"南京电脑"_qs, {1, 2, RowOrigin::kSingleRegion}}};
+    QTest::newRow("switch off, no city: the mark vanishes")
+        << QStringList{u"手机"_qs} << templates << Region(u"江苏"_qs, u"江苏"_qs, false) << false
+        << QList<Row>{{u"手机"_qs, {0, 0, none}},
+                      {u"手机怎么样"_qs, {0, 1, none}},
+                      {u"手机"_qs, {0, 2, none}}};
+    QTest::newRow("repeats dropped: the first row of a phrase keeps its origin")
+        << QStringList{u"手机"_qs, u"电脑"_qs, u"手机"_qs}
+        << QStringList{u"主词"_qs, u"地域+主词"_qs} << Region(u"江苏"_qs, u"南京"_qs) << true
+        << QList<Row>{{u"手机"_qs, {0, 0, none}},
+                      {u"南京手机"_qs, {0, 2, RowOrigin::kSingleRegion}},
+                      {u"电脑"_qs, {1, 0, none}},
+                      {u"南京电脑"_qs, {1, 2, RowOrigin::kSingleRegion}}};
+}
+
+void TestExpansion::origins()
+{
+    QFETCH(QStringList, keywords);
+    QFETCH(QStringList, templates);
+    QFETCH(RegionChoice, region);
+    QFETCH(bool, dedupe);
+    QFETCH(QList<Row>, rows);
+    const ExpansionOptions options{dedupe, 0};
+
+    ResultList list;
+    QCOMPARE(ExpansionEngine::GenerateInto(keywords, templates, region, list, options),
+             ExpansionEngine::Outcome::Completed);
+    QList<Row> held;
+    for (qsizetype i = 0; i < list.Size(); ++i)
+        held.append({list.At(i).toString(), list.OriginAt(i)});
+    QCOMPARE(held, rows);
+
+    QList<Row> streamed;
+    QList<std::uint64_t> tokens;
+    ExpansionEngine::GenerateWithOrigins(
+        keywords, templates, region,
+        [&](QStringView phrase, const RowOrigin& origin, std::uint64_t token) {
+            streamed.append({phrase.toString(), origin});
+            tokens.append(token);
+            return true;
+        },
+        options);
+    QCOMPARE(streamed, rows);
+    PhraseRecall recall(keywords, templates, region);
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i) {
+        QVERIFY(tokens[i] < recall.TokenLimit());
+        RowOrigin origin;
+        QCOMPARE(recall.At(tokens[i], origin), rows[i].first);
+        QCOMPARE(origin, rows[i].second);
+    }
+
+    // The names behind the indices.
+    const OriginNames& names = list.Names();
+    const RowOrigin& last = rows.last().second;
+    QCOMPARE(names.Keyword(last), keywords[last.keyword]);
+    QCOMPARE(names.Template(rows.first().second), u"主词");
+    QCOMPARE(names.Template(last), templates[last.templ - 1]);
+
+    // Rows cleared leave the others with their own origins.
+    const ResultList kept = list.Without({0});
+    QCOMPARE(kept.Size(), list.Size() - 1);
+    QCOMPARE(kept.Names().keywords, keywords);
+    for (qsizetype i = 0; i < kept.Size(); ++i) {
+        QCOMPARE(kept.At(i), rows[i + 1].first);
+        QCOMPARE(kept.OriginAt(i), rows[i + 1].second);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestExpansion)

@@ -1,6 +1,7 @@
 #include "Gbk.h"
 #include "KeywordImport.h"
 #include "ResultExport.h"
+#include "SheetReadBack.h"
 #include "TestDevice.h"
 #include "TestFiles.h"
 
@@ -8,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
@@ -290,26 +289,6 @@ void TestImportExport::exportTarget()
 
 namespace {
 
-// Reads an export back with an independent reader (Python's csv module, openpyxl): one list of
-// cell texts a row, as JSON.
-QJsonArray ReadBack(const QString& path)
-{
-    const QString script =
-        path.endsWith(u".xlsx")
-            ? u"import json,sys,openpyxl\n"
-              "wb=openpyxl.load_workbook(sys.argv[1],read_only=True)\n"
-              "print(json.dumps([[c if c is not None else '' for c in r]"
-              " for ws in wb.worksheets for r in ws.iter_rows(values_only=True)]))"_qs
-            : u"import csv,json,sys\n"
-              "with open(sys.argv[1],encoding='utf-8-sig',newline='') as f:\n"
-              "    print(json.dumps(list(csv.reader(f))))"_qs;
-    QProcess python;
-    python.start(u"/usr/bin/python3"_qs, {u"-c"_qs, script, path});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        qWarning("%s", python.readAllStandardError().constData());
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
 QJsonArray Rows(const QStringList& cells)
 {
     QJsonArray rows;
@@ -335,7 +314,7 @@ void TestImportExport::exportFormatsReadBack()
     const QStringList phrases{u"手机"_qs, u"a,b"_qs, u"他说\"好\""_qs, u"两\n行"_qs, u"a😀"_qs};
     const auto target = ResultExport::TargetFor(m_dir.filePath(u"formats"_qs), format);
     QVERIFY(ResultExport::WriteFile(target.path, phrases + QStringList{QString()}, format));
-    QCOMPARE(ReadBack(target.path), Rows(QStringList{u"关键词"_qs} + phrases));
+    QCOMPARE(ReadBackSheet(target.path), Rows(QStringList{u"关键词"_qs} + phrases));
     if (format == ResultExport::Format::Csv) {
         QCOMPARE(ReadAll(target.path).left(3), QByteArray("\xEF\xBB\xBF"));
         QVERIFY(ReadAll(target.path).contains("\r\n\"a,b\"\r\n\"\xE4\xBB\x96"));
@@ -349,7 +328,7 @@ void TestImportExport::exportFormatsReadBack()
     auto other = QtConcurrent::run([&] { return ResultExport::WriteFile(shared, many, format); });
     QVERIFY(ResultExport::WriteFile(shared, many, format));
     QVERIFY(other.result());
-    QCOMPARE(ReadBack(shared).size(), many.size() + 1);
+    QCOMPARE(ReadBackSheet(shared).size(), many.size() + 1);
     QCOMPARE(QDir(m_dir.path())
                  .entryList(QDir::Hidden | QDir::Files)
                  .filter(QFileInfo(shared).fileName()),

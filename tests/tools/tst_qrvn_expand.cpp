@@ -1,4 +1,5 @@
 #include "Gbk.h"
+#include "SheetReadBack.h"
 #include "TestDevice.h"
 #include "TestDisk.h"
 #include "TestFiles.h"
@@ -39,6 +40,8 @@ private slots:
     void specialOutputs();
     void help();
     void formats();
+    void structure_data();
+    void structure();
 
 private:
     struct Outcome {
@@ -170,6 +173,131 @@ void TestQrvnExpand::badInput_data()
         << base + QStringList{u"--max-length"_qs, u"0"_qs} << u"--max-length"_qs;
     QTest::newRow("unknown format")
         << base + QStringList{u"--format"_qs, u"pdf"_qs} << u"unknown format: pdf"_qs;
+
+    const QStringList cn =
+        base + QStringList{u"--structure"_qs, u"cn"_qs, u"--format"_qs, u"csv"_qs};
+    QTest::newRow("structure without a format")
+        << base + QStringList{u"--structure"_qs, u"cn"_qs} << u"--structure needs --format"_qs;
+    QTest::newRow("structure as text")
+        << base + QStringList{u"--structure"_qs, u"cn"_qs, u"--format"_qs, u"txt"_qs}
+        << u"--structure needs --format"_qs;
+    QTest::newRow("unknown layout")
+        << base + QStringList{u"--structure"_qs, u"baidu"_qs, u"--format"_qs, u"csv"_qs}
+        << u"--structure takes cn|google|microsoft: baidu"_qs;
+    QTest::newRow("unknown grouping") << cn + QStringList{u"--plan-by"_qs, u"city"_qs}
+                                      << u"--plan-by takes keyword|region|template|none"_qs;
+    QTest::newRow("a structure option alone")
+        << base + QStringList{u"--match"_qs, u"exact"_qs} << u"--match needs --structure"_qs;
+    QTest::newRow("bid of three decimals")
+        << cn + QStringList{u"--bid"_qs, u"0.123"_qs} << u"--bid: 出价须为大于0的数字"_qs;
+    QTest::newRow("bid of zero") << cn + QStringList{u"--bid"_qs, u"0"_qs} << u"--bid: "_qs;
+    QTest::newRow("address that is not http")
+        << cn + QStringList{u"--url"_qs, u"ftp://a.com"_qs} << u"--url: 访问URL须为"_qs;
+    QTest::newRow("mobile address that is no address")
+        << cn + QStringList{u"--mobile-url"_qs, u"m.a.com"_qs} << u"--mobile-url: "_qs;
+    QTest::newRow("unit size zero")
+        << cn + QStringList{u"--unit-size"_qs, u"0"_qs} << u"--unit-size: "_qs;
+    QTest::newRow("unit size negative")
+        << cn + QStringList{u"--unit-size"_qs, u"-2"_qs} << u"--unit-size: "_qs;
+    QTest::newRow("Microsoft plans without a budget")
+        << base + QStringList{u"--structure"_qs, u"microsoft"_qs, u"--format"_qs, u"csv"_qs}
+        << u"--budget: "_qs;
+    QTest::newRow("one plan without a name")
+        << cn + QStringList{u"--plan-by"_qs, u"none"_qs, u"--plan-name"_qs, u" "_qs}
+        << u"--plan-name: "_qs;
+}
+
+// The structure flags reach the sheet: layout, grouping, names, unit size, match type, bid,
+// addresses, budget and status; the repeats within a unit are counted on stderr.
+void TestQrvnExpand::structure_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("note");
+
+    const QStringList base{u"--keywords"_qs, Path(u"twice.txt"_qs),
+                           u"--template"_qs, u"地域+主词"_qs,
+                           u"--template"_qs, u"主词+价格"_qs,
+                           u"--province"_qs, u"江苏"_qs,
+                           u"--city"_qs,     u"南京"_qs,
+                           u"--format"_qs,   u"csv"_qs};
+    QTest::newRow("cn, the defaults")
+        << base + QStringList{u"--structure"_qs, u"cn"_qs}
+        << u"推广计划名称,推广单元名称,关键词名称,匹配模式,出价,访问URL,移动访问URL,启用/暂停\r\n"
+           "无地域,手机,手机,短语,,,,启用\r\n"
+           "南京,手机,南京手机,短语,,,,启用\r\n"
+           "无地域,手机,手机价格,短语,,,,启用\r\n"_qs
+        << u"qrvn-expand: 同一单元内重复的关键词 3 个已去除。\n"_qs;
+    QTest::newRow("cn, every choice")
+        << base + QStringList{u"--structure"_qs,  u"cn"_qs,
+                              u"--plan-by"_qs,    u"none"_qs,
+                              u"--plan-name"_qs,  u"春季"_qs,
+                              u"--unit-by"_qs,    u"template"_qs,
+                              u"--unit-size"_qs,  u"1"_qs,
+                              u"--match"_qs,      u"exact"_qs,
+                              u"--bid"_qs,        u"1.25"_qs,
+                              u"--url"_qs,        u"https://a.cn/x"_qs,
+                              u"--mobile-url"_qs, u"http://m.a.cn"_qs,
+                              u"--paused"_qs}
+        << u"推广计划名称,推广单元名称,关键词名称,匹配模式,出价,访问URL,移动访问URL,启用/暂停\r\n"
+           "春季,主词,手机,精确,1.25,https://a.cn/x,http://m.a.cn,暂停\r\n"
+           "春季,地域+主词,南京手机,精确,1.25,https://a.cn/x,http://m.a.cn,暂停\r\n"
+           "春季,主词+价格,手机价格,精确,1.25,https://a.cn/x,http://m.a.cn,暂停\r\n"_qs
+        << u"qrvn-expand: 同一单元内重复的关键词 3 个已去除。\n"_qs;
+    QTest::newRow("google")
+        << base + QStringList{u"--structure"_qs, u"google"_qs, u"--unit-by"_qs, u"none"_qs,
+                              u"--unit-name"_qs, u"全部"_qs,   u"--match"_qs,   u"broad"_qs}
+        << u"Campaign,Ad group,Keyword,Criterion Type,Max CPC,Final URL,Final mobile URL,"
+           "Campaign status,Ad group status,Status\r\n"
+           "无地域,全部,手机,Broad,,,,Enabled,Enabled,Enabled\r\n"
+           "南京,全部,南京手机,Broad,,,,Enabled,Enabled,Enabled\r\n"
+           "无地域,全部,手机价格,Broad,,,,Enabled,Enabled,Enabled\r\n"_qs
+        << u"qrvn-expand: 同一单元内重复的关键词 3 个已去除。\n"_qs;
+    const QString empty10 = u",,,,,,,,,,"_qs;
+    QTest::newRow("microsoft")
+        << base + QStringList{u"--structure"_qs, u"microsoft"_qs, u"--plan-by"_qs, u"keyword"_qs,
+                              u"--unit-by"_qs,   u"region"_qs,    u"--budget"_qs,  u"80"_qs,
+                              u"--bid"_qs,       u"0.3"_qs}
+        << u"Type,Status,Id,Parent Id,Campaign,Ad Group,Client Id,Modified Time,Keyword,"
+           "Match Type,Bid,Name,Final Url,Mobile Final Url,Time Zone,Budget,Budget "
+           "Type,Language\r\n"
+           "Format Version,,,,,,,,,,,6.0,,,,,,\r\n"
+           "Campaign,Active,-1,0,手机,,,,,,,,,,BeijingChongqingHongKongUrumqi,80,"
+           "DailyBudgetStandard,All\r\n"
+           "Ad Group,Active,-2,-1,手机,无地域,,,,,,,,,,,,\r\n"
+           "Keyword,Active,,-2,手机,无地域,,,手机,Phrase,0.3,,,,,,,\r\n"
+           "Ad Group,Active,-3,-1,手机,南京,,,,,,,,,,,,\r\n"
+           "Keyword,Active,,-3,手机,南京,,,南京手机,Phrase,0.3,,,,,,,\r\n"
+           "Keyword,Active,,-2,手机,无地域,,,手机价格,Phrase,0.3,,,,,,,\r\n"_qs
+        << u"qrvn-expand: 同一单元内重复的关键词 3 个已去除。\n"_qs;
+}
+
+void TestQrvnExpand::structure()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, sheet);
+    QFETCH(QString, note);
+    const Outcome csv = Expand(args);
+    QCOMPARE(csv.status, 0);
+    QCOMPARE(QString::fromUtf8(csv.err), note);
+    QCOMPARE(csv.out, "\xEF\xBB\xBF" + sheet.toUtf8());
+
+    // The workbook holds the same rows.
+    const QString xlsx = Path(u"structure.xlsx"_qs);
+    QStringList asWorkbook = args;
+    asWorkbook[asWorkbook.indexOf(u"--format"_qs) + 1] = u"xlsx"_qs;
+    QCOMPARE(Expand(asWorkbook + QStringList{u"--output"_qs, xlsx}).status, 0);
+    QStringList rows;
+    for (const QJsonValue& row : ReadBackSheet(xlsx)) {
+        QStringList cells;
+        for (const QJsonValue& cell : row.toArray())
+            cells.append(cell.toString());
+        const qsizetype columns = sheet.section(u"\r\n"_qs, 0, 0).count(u',') + 1;
+        while (cells.size() < columns)
+            cells.append(QString());
+        rows.append(cells.join(u',') + u"\r\n"_qs);
+    }
+    QCOMPARE(rows.join(QString()), sheet);
 }
 
 // CSV and XLSX read back as a spreadsheet would: a header row, then one phrase a row.
@@ -251,14 +379,25 @@ void TestQrvnExpand::writeFailures_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("format");
-    QTest::newRow("standard output is a full device") << u"stdout-full"_qs << u"txt"_qs;
-    QTest::newRow("standard output is a pipe nobody reads") << u"closed-pipe"_qs << u"txt"_qs;
-    for (const QString& format : {u"txt"_qs, u"csv"_qs, u"xlsx"_qs}) {
-        const QByteArray f = format.toLatin1();
-        QTest::addRow("%s: output file on a full disk", f.constData()) << u"full-disk"_qs << format;
+    QTest::addColumn<QStringList>("structure");
+    const QStringList plain, cn{u"--structure"_qs, u"cn"_qs};
+    QTest::newRow("standard output is a full device") << u"stdout-full"_qs << u"txt"_qs << plain;
+    QTest::newRow("standard output is a pipe nobody reads")
+        << u"closed-pipe"_qs << u"txt"_qs << plain;
+    QTest::newRow("structure to standard output, a full device")
+        << u"stdout-full"_qs << u"csv"_qs << cn;
+    for (const auto& [format, extra] : {std::pair{u"txt"_qs, plain},
+                                        {u"csv"_qs, plain},
+                                        {u"xlsx"_qs, plain},
+                                        {u"csv"_qs, cn},
+                                        {u"xlsx"_qs, cn}}) {
+        const QByteArray f = (extra.isEmpty() ? format : u"structure "_qs + format).toLatin1();
+        QTest::addRow("%s: output file on a full disk", f.constData())
+            << u"full-disk"_qs << format << extra;
         QTest::addRow("%s: output file in a folder that does not exist", f.constData())
-            << u"no-folder"_qs << format;
-        QTest::addRow("%s: output is a full device", f.constData()) << u"output-full"_qs << format;
+            << u"no-folder"_qs << format << extra;
+        QTest::addRow("%s: output is a full device", f.constData())
+            << u"output-full"_qs << format << extra;
     }
 }
 
@@ -266,9 +405,11 @@ void TestQrvnExpand::writeFailures()
 {
     QFETCH(QString, where);
     QFETCH(QString, format);
+    QFETCH(QStringList, structure);
     // A few hundred bytes of output: far less than any buffer, so only a flush can fail.
-    const QStringList args{u"--keywords"_qs,  Path(u"k.txt"_qs), u"--template"_qs,
-                           u"主词+怎么样"_qs, u"--format"_qs,    format};
+    const QStringList args = QStringList{u"--keywords"_qs,  Path(u"k.txt"_qs), u"--template"_qs,
+                                         u"主词+怎么样"_qs, u"--format"_qs,    format} +
+                             structure;
     if (where == u"closed-pipe") {
         QCOMPARE(ExpandIntoClosedPipe(args), 1);
         return;
@@ -395,8 +536,11 @@ void TestQrvnExpand::help()
 {
     const Outcome o = Expand({u"--help"_qs});
     QCOMPARE(o.status, 0);
-    for (const char* option : {"--keywords", "--template ", "--templates", "--province", "--city",
-                               "--no-region", "--encoding", "--output", "500"})
+    for (const char* option :
+         {"--keywords",   "--template ", "--templates", "--province",  "--city",    "--no-region",
+          "--encoding",   "--output",    "500",         "--structure", "--plan-by", "--plan-name",
+          "--unit-by",    "--unit-name", "--unit-size", "--match",     "--bid",     "--url",
+          "--mobile-url", "--budget",    "--paused"})
         QVERIFY2(o.out.contains(option), option);
 }
 

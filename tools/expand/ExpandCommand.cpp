@@ -1,5 +1,6 @@
 #include "ExpandCommand.h"
 
+#include "StructureExport.h"
 #include "XlsxExport.h"
 
 #include "ExpansionEngine.h"
@@ -29,8 +30,38 @@ const char* kDescription =
     "UTF-8 / UTF-16 with a byte-order mark, UTF-8 without one, else GBK; one keyword a line),\n"
     "except that there is no 500-line limit. Results are written one a line with CR LF, not cut to "
     "511 characters.\n"
+    "\n"
+    "With --structure the results become the plans, units and keywords of an ad platform's bulk\n"
+    "import: cn (the column sheet of the Chinese platforms' editors), google (Google Ads Editor)\n"
+    "or microsoft (a Microsoft Advertising bulk file). A keyword appears once in a unit: a repeat\n"
+    "is dropped, and so is a keyword longer than the platform takes; both are counted on stderr.\n"
+    "\n"
     "Exit status: 0 done, 2 bad input (nothing is written), 1 the output could not be created or\n"
     "written (a full disk, a closed pipe); an output file is then left as it was.";
+
+// The flag of each structure choice, for the messages about it.
+QString FlagOf(StructureOptions::Field field)
+{
+    switch (field) {
+    case StructureOptions::Field::None:
+        break;
+    case StructureOptions::Field::PlanName:
+        return u"--plan-name"_qs;
+    case StructureOptions::Field::UnitName:
+        return u"--unit-name"_qs;
+    case StructureOptions::Field::UnitSize:
+        return u"--unit-size"_qs;
+    case StructureOptions::Field::Bid:
+        return u"--bid"_qs;
+    case StructureOptions::Field::Url:
+        return u"--url"_qs;
+    case StructureOptions::Field::MobileUrl:
+        return u"--mobile-url"_qs;
+    case StructureOptions::Field::Budget:
+        return u"--budget"_qs;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -73,8 +104,49 @@ std::optional<ExpandCommand> ExpandCommand::Parse(const QStringList& arguments, 
         u"txt (default; one phrase a line in --encoding), csv (UTF-8 with a byte-order mark and "
         "a header row 关键词) or xlsx (a workbook, needs --output)."_qs,
         u"txt|csv|xlsx"_qs, u"txt"_qs);
-    parser.addOptions({help, keywords, templ, templates, province, city, noRegion, encoding, output,
-                       dedupe, maxLength, format});
+    const QCommandLineOption structure(
+        u"structure"_qs,
+        u"Writes plans, units and keywords in the layout of cn (the Chinese platforms' editors), "
+        "google (Google Ads Editor) or microsoft (Microsoft Advertising bulk file); needs "
+        "--format csv or xlsx."_qs,
+        u"cn|google|microsoft"_qs);
+    const QCommandLineOption planBy(
+        u"plan-by"_qs,
+        u"One plan per main keyword, per region (无地域 for a phrase without one), per template "
+        "as given (主词 for the keyword's own row), or none: one plan (default region)."_qs,
+        u"keyword|region|template|none"_qs);
+    const QCommandLineOption planName(
+        u"plan-name"_qs, u"The one plan's name with --plan-by none (default 拓词计划)."_qs,
+        u"NAME"_qs);
+    const QCommandLineOption unitBy(
+        u"unit-by"_qs,
+        u"Units within a plan, as --plan-by (default keyword; none: one unit a plan)."_qs,
+        u"keyword|region|template|none"_qs);
+    const QCommandLineOption unitName(
+        u"unit-name"_qs, u"The unit's name with --unit-by none (default 拓词单元)."_qs, u"NAME"_qs);
+    const QCommandLineOption unitSize(
+        u"unit-size"_qs,
+        u"At most N keywords a unit; the next N go to <name>_2, then <name>_3 … (default: no "
+        "limit)."_qs,
+        u"N"_qs);
+    const QCommandLineOption match(u"match"_qs, u"Every keyword's match type (default phrase)."_qs,
+                                   u"exact|phrase|broad"_qs);
+    const QCommandLineOption bid(
+        u"bid"_qs, u"Every keyword's bid: a positive number with at most two decimals."_qs,
+        u"X"_qs);
+    const QCommandLineOption url(u"url"_qs, u"Every keyword's landing address (http or https)."_qs,
+                                 u"U"_qs);
+    const QCommandLineOption mobileUrl(
+        u"mobile-url"_qs, u"Every keyword's mobile landing address (http or https)."_qs, u"U"_qs);
+    const QCommandLineOption budget(
+        u"budget"_qs,
+        u"Every plan's daily budget, as --bid; Microsoft Advertising plans need one."_qs, u"X"_qs);
+    const QCommandLineOption paused(
+        u"paused"_qs, u"Writes plans, units and keywords paused (default: enabled)."_qs);
+    parser.addOptions({help,      keywords, templ,    templates, province,  city,
+                       noRegion,  encoding, output,   dedupe,    maxLength, format,
+                       structure, planBy,   planName, unitBy,    unitName,  unitSize,
+                       match,     bid,      url,      mobileUrl, budget,    paused});
 
     helpShown = false;
     if (!parser.parse(arguments)) {
@@ -174,11 +246,104 @@ std::optional<ExpandCommand> ExpandCommand::Parse(const QStringList& arguments, 
         error = u"unknown format: "_qs + parser.value(format);
         return std::nullopt;
     }
+
+    const QList<const QCommandLineOption*> structureOnly{&planBy,    &planName, &unitBy, &unitName,
+                                                         &unitSize,  &match,    &bid,    &url,
+                                                         &mobileUrl, &budget,   &paused};
+    if (!parser.isSet(structure)) {
+        for (const QCommandLineOption* option : structureOnly) {
+            if (parser.isSet(*option)) {
+                error = u"--"_qs + option->names().first() + u" needs --structure"_qs;
+                return std::nullopt;
+            }
+        }
+        return command;
+    }
+    if (!parser.isSet(format) || command.m_format == ResultExport::Format::Txt) {
+        error = u"--structure needs --format csv or xlsx"_qs;
+        return std::nullopt;
+    }
+    StructureOptions s;
+    const auto word = [&](const QCommandLineOption& option, const QStringList& words, auto& into) {
+        if (!parser.isSet(option))
+            return true;
+        const auto value =
+            StructureWord<std::remove_reference_t<decltype(into)>>(words, parser.value(option));
+        if (!value) {
+            error = u"--"_qs + option.names().first() + u" takes "_qs + words.join(u'|') +
+                    u": "_qs + parser.value(option);
+            return false;
+        }
+        into = *value;
+        return true;
+    };
+    if (!word(structure, StructureOptions::LayoutWords(), s.layout) ||
+        !word(planBy, StructureOptions::GroupingWords(), s.planBy) ||
+        !word(unitBy, StructureOptions::GroupingWords(), s.unitBy) ||
+        !word(match, StructureOptions::MatchWords(), s.match))
+        return std::nullopt;
+    const std::pair<const QCommandLineOption&, QString&> texts[] = {
+        {planName, s.planName}, {unitName, s.unitName},   {unitSize, s.unitSize}, {bid, s.bid},
+        {url, s.url},           {mobileUrl, s.mobileUrl}, {budget, s.budget}};
+    for (const auto& [option, into] : texts) {
+        if (parser.isSet(option))
+            into = parser.value(option);
+    }
+    s.paused = parser.isSet(paused);
+    s.Tidy();
+    if (const StructureOptions::Problem problem = s.Check()) {
+        error = FlagOf(problem.field) + u": "_qs + problem.message;
+        return std::nullopt;
+    }
+    command.m_structure = s;
     return command;
+}
+
+int ExpandCommand::RunStructure(QString& error) const
+{
+    PhraseRecall recall(m_keywords, m_templates, m_region);
+    const auto format = m_format == ResultExport::Format::Xlsx ? StructureExport::Format::Xlsx
+                                                               : StructureExport::Format::Csv;
+    StructureExport out(
+        m_output, format, *m_structure, OriginNames::Of(m_keywords, m_templates, m_region),
+        [&](std::uint64_t token, RowOrigin& origin) { return recall.At(token, origin); },
+        recall.TokenLimit(),
+        ExpansionEngine::Measure(m_keywords, m_templates, m_region, m_options).results);
+    QFile standardOutput;
+    const bool toStandardOutput = m_output.isEmpty();
+    if (toStandardOutput && !standardOutput.open(stdout, QIODevice::WriteOnly)) {
+        error = u"cannot write to standard output"_qs;
+        return kWriteFailed;
+    }
+    if (!out.Open(toStandardOutput ? &standardOutput : nullptr)) {
+        error = u"cannot create "_qs + m_output;
+        return kWriteFailed;
+    }
+    const auto outcome = ExpansionEngine::GenerateWithOrigins(
+        m_keywords, m_templates, m_region,
+        [&](QStringView phrase, const RowOrigin& origin, std::uint64_t token) {
+            out.Add(phrase, origin, token);
+            return true;
+        },
+        m_options);
+    if (outcome != ExpansionEngine::Outcome::Completed || !out.Finish() ||
+        (toStandardOutput && !standardOutput.flush())) {
+        error = toStandardOutput ? u"cannot write to standard output"_qs
+                                 : u"cannot write "_qs + m_output;
+        return kWriteFailed;
+    }
+    const QString note = StructureExport::Note(out.Repeats(), out.TooLong());
+    if (!note.isEmpty())
+        std::fputs(qPrintable(u"qrvn-expand: "_qs +
+                              TextRules::Trim(note).replace(u"\r\n"_qs, u" "_qs) + u'\n'),
+                   stderr);
+    return 0;
 }
 
 int ExpandCommand::Run(QString& error) const
 {
+    if (m_structure)
+        return RunStructure(error);
     const auto generate = [this](const auto& write) {
         return ExpansionEngine::Generate(
             m_keywords, m_templates, m_region,

@@ -4,6 +4,7 @@
 #include "ExportWriter.h"
 #include "RegionChoice.h"
 #include "ResultExport.h"
+#include "StructureOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,8 @@ public:
     int Run(QString& error) const;
 
 private:
+    int RunStructure(QString& error) const;
+
     QStringList m_keywords;
     QStringList m_templates;
     RegionChoice m_region;
@@ -31,4 +34,5 @@ private:
     ExportWriter::Encoding m_encoding = ExportWriter::Encoding::Gbk;
     ResultExport::Format m_format = ResultExport::Format::Txt;
     QString m_output; // empty: standard output
+    std::optional<StructureOptions> m_structure;
 };

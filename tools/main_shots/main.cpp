@@ -1,8 +1,9 @@
-// A picture of the main window filling the screen, for the screenshot record:
+// Pictures of the main window filling the screen, for the screenshot record:
 //   qrvn_main_shots --screenshots DIR
 // writes main-WxH.png for the screen it runs on (a real X server, e.g. xvfb-run with the screen
 // size to show): 10,000 templates of the user's own, long phrases and a run of over a million
-// rows, so that the largest counts and texts are on show.
+// rows, so that the largest counts and texts are on show; then structure-WxH.png, the screen with
+// the structure export's dialog over the window, its longest choices showing.
 #include "AppPaths.h"
 #include "CYButton.h"
 #include "CYListCtrl.h"
@@ -12,6 +13,7 @@
 #include "SkinImage.h"
 #include "TemplatePanel.h"
 #include "TemplateStore.h"
+#include "structure_Dlg.h"
 #include "xedit.h"
 
 #include <QApplication>
@@ -44,6 +46,32 @@ bool Shoot(const AppPaths& paths, TemplateStore& store, QSize size, const QStrin
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     QApplication::processEvents();
     const bool ok = window.grab().toImage().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// The screen, the window under the dialog: the dialog is a window of its own.
+bool ShootStructureDialog(const AppPaths& paths, TemplateStore& store, QSize size,
+                          const QString& path)
+{
+    Cquorvane_helperDlg window(store, paths);
+    window.setGeometry(QRect(QPoint(0, 0), size));
+    window.show();
+    StructureOptions options;
+    options.layout = StructureOptions::Layout::Microsoft;
+    options.planBy = StructureOptions::Grouping::None;
+    options.planName = QStringLiteral("春季促销推广计划");
+    options.unitSize = QStringLiteral("2000");
+    options.bid = QStringLiteral("1.25");
+    options.budget = QStringLiteral("300");
+    options.url = QStringLiteral("https://www.example.com/landing/spring?source=qrvn");
+    structure_Dlg dialog(options, &window);
+    dialog.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
 }
@@ -81,8 +109,9 @@ int main(int argc, char** argv)
     SkinImage::SetFolder(paths.skinFolder);
 
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const bool ok = Shoot(
-        paths, store, screen,
-        QStringLiteral("%1/main-%2x%3.png").arg(shotDir).arg(screen.width()).arg(screen.height()));
+    const QString suffix = QStringLiteral("-%1x%2.png").arg(screen.width()).arg(screen.height());
+    const bool ok =
+        Shoot(paths, store, screen, shotDir + QStringLiteral("/main") + suffix) &&
+        ShootStructureDialog(paths, store, screen, shotDir + QStringLiteral("/structure") + suffix);
     return ok ? 0 : 1;
 }
