@@ -185,9 +185,9 @@ void UpdateCheckTest::quietService()
     });
     QElapsedTimer elapsed;
     elapsed.start();
-    const UpdateCheck::Result result = UpdateCheck::CheckForUpdate(
-        ProductInfo::kProductId, host.BaseUrl(), UpdateCheck::MarkerFilePath(m_dir.path()), {},
-        &stop);
+    const UpdateCheck::Result result =
+        UpdateCheck::CheckForUpdate(ProductInfo::kProductId, host.BaseUrl(),
+                                    UpdateCheck::MarkerFilePath(m_dir.path()), {}, &stop);
     const qint64 ms = elapsed.elapsed();
     canceller.join();
     QCOMPARE(result.outcome, Outcome::NoUpdate);

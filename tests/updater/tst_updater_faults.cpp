@@ -154,8 +154,8 @@ void TestUpdaterFaults::otherFileSystem_data()
     QTest::newRow("package made on Windows, no permissions") << true;
 }
 
-// The download folder on a tmpfs of its own, the program folder not: every file crosses file systems, and the
-// main program must still be a program afterwards, so that the restart works.
+// The download folder on a tmpfs of its own, the program folder not: every file crosses file
+// systems, and the main program must still be a program afterwards, so that the restart works.
 void TestUpdaterFaults::otherFileSystem()
 {
     QFETCH(bool, madeOnWindows);
