@@ -29,15 +29,12 @@ inline QByteArray Bytes(const std::uint8_t* data, std::size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
-// A folder for the files one target works with, kept for the whole run: in memory (/dev/shm)
-// where there is one, since every input is written out.
+// A folder for the files one target works with, kept for the whole run, in the temporary folder
+// (scripts/fuzz.sh points TMPDIR at memory, since every input is written out).
 inline QString Scratch()
 {
-    static const std::unique_ptr<QTemporaryDir> dir = [] {
-        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                       : QDir::tempPath();
-        return std::make_unique<QTemporaryDir>(base + QStringLiteral("/qrvn-fuzz-XXXXXX"));
-    }();
+    static const std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("qrvn-fuzz-XXXXXX")));
     FUZZ_CHECK(dir->isValid());
     return dir->path();
 }

@@ -18,6 +18,8 @@ shift || true
 bash scripts/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD"
+# Every input is written out: keep the targets' scratch files in memory where there is room.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQRVN_FUZZ=ON -DQRVN_BUILD_TESTS=OFF -DQRVN_BUILD_BENCH=OFF
 nice -n 10 cmake --build build-fuzz -j 2

@@ -20,7 +20,7 @@ using Tree = QMap<QString, QByteArray>;
 class UpdaterSandbox {
 public:
     // documentsBase: where the documents folder goes instead of beside the program folder, for
-    // a data root on another file system (/dev/shm).
+    // a data root on another file system (a tmpfs of the test's own).
     explicit UpdaterSandbox(const QString& documentsBase = QString());
 
     bool IsValid() const { return m_root.isValid() && (!m_documents || m_documents->isValid()); }
